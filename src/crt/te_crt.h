@@ -450,10 +450,14 @@ private:
     void creo_tablas();
     // What a new CRT's header write did, on a server, of the save of its rows, in the header's
     // own statement: the rows under its key deleted and, when asked, what the manifests allocate
-    // of each line read.
+    // of each line read; and when they could go so, its rows written, with the balance marks they
+    // get when nothing is allocated under the key (`marcas_al_dia` false when what was read
+    // changes them).
     struct FilasConCabezal {
         bool borradas = false;
         std::optional<QHash<int, double>> afectados;
+        bool escritas = false;
+        bool marcas_al_dia = true;
     };
     FilasConCabezal escribo_cabezal();
     void salvo_lineas(const FilasConCabezal& con_cabezal);

@@ -265,29 +265,31 @@ QString cabezal_literal(const TVtxQuery& cons, const QVariantList& valores)
 
 
 // PostgreSQL: a new CRT's header, with its key allocated, and in the same statement the rows
-// under that key deleted (kBorrados) and, with `leo`, what the manifests allocate of each line
-// read into `afectados`. The key; 0 when that statement failed, which left nothing, and the
-// header and the deletes go their own way, each saying what fails in it.
+// under that key deleted (kBorrados), with `leo` what the manifests allocate of each line read into
+// `afectados` and, with `filas` (FilasDelCrt::con_el_cabezal), the CRT's rows written. The key; 0
+// when that statement failed, which left nothing, and the header, the deletes and the rows go
+// their own way, each saying what fails in it.
 int nuevo_con_sus_filas(TVtxQuery& cons, const QStringList& columnas, const QVariantList& valores, bool leo,
+                        const std::vector<TVtxQuery::InsercionConLaClave>& filas,
                         std::optional<QHash<int, double>>& afectados)
 {
     std::vector<TVtxQuery::FilasDeLaClave> borrados;
     for (const Borrado& b : kBorrados)
         borrados.push_back({QLatin1String(b.tabla), QLatin1String(b.columna)});
-    const auto filas = cons.NuevoConFilasDeLaClave(QStringLiteral("TR600004"), QStringLiteral("CODIGO"), columnas,
-                                                   valores, borrados, leo ? lectura_asignados() : QString());
-    if (!filas)
+    const auto leidas = cons.NuevoConFilasDeLaClave(QStringLiteral("TR600004"), QStringLiteral("CODIGO"), columnas,
+                                                    valores, borrados, leo ? lectura_asignados() : QString(), filas);
+    if (!leidas)
         return 0;
     if (leo) {
         QHash<int, double> leidos;
-        for (const QVariantList& f : *filas) {
+        for (const QVariantList& f : *leidas) {
             if (!f.value(1).isNull())   // the key alone: nothing allocated
                 leidos.insert(Campo(QStringLiteral("linea"), f.value(1)).AsInteger(),
                               Campo(QStringLiteral("bultos"), f.value(2)).AsFloat());
         }
         afectados = std::move(leidos);
     }
-    return filas->value(0).value(0).toInt();
+    return leidas->value(0).value(0).toInt();
 }
 
 }  // namespace
@@ -312,11 +314,22 @@ crt::FilasConCabezal crt::escribo_cabezal()
             columnas << QStringLiteral("falta_desglose");
             enlazados << 1;
         }
-        // On a server the rows that may stand under the new key go in the header's statement too.
+        // On a server the rows that may stand under the new key go in the header's statement too,
+        // and the CRT's own rows with them when they can (within one message's values).
         FilasConCabezal hecho;
         if (dialecto(*m_db).clave_y_fila_juntas()) {
-            Codigo = nuevo_con_sus_filas(cons, columnas, enlazados, numeros_propios(m_lineas), hecho.afectados);
+            const bool leo = numeros_propios(m_lineas);
+            FilasDelCrt filas(cons, 0, m_lineas);
+            std::optional<std::vector<TVtxQuery::InsercionConLaClave>> propias;
+            if (leo)
+                propias = filas.con_el_cabezal();
+            if (propias && !cons.CabenEnUnEnvio(enlazados.size(), *propias))
+                propias.reset();
+            const std::vector<TVtxQuery::InsercionConLaClave> ninguna;
+            Codigo = nuevo_con_sus_filas(cons, columnas, enlazados, leo, propias ? *propias : ninguna, hecho.afectados);
             hecho.borradas = Codigo != 0;
+            hecho.escritas = hecho.borradas && propias;
+            hecho.marcas_al_dia = !hecho.escritas || filas.marcas_siguen(hecho.afectados.value_or(QHash<int, double>()));
         }
         if (!hecho.borradas)
             Codigo = cons.GuardoRegistro(QStringLiteral("TR600004"), QStringLiteral("CODIGO"), 0, columnas, enlazados);
@@ -346,6 +359,13 @@ crt::FilasConCabezal crt::escribo_cabezal()
 
 void crt::salvo_lineas(const FilasConCabezal& con_cabezal)
 {
+    if (con_cabezal.escritas) {
+        // Written with the header, with the marks of a key under which nothing is allocated: the
+        // rows left under a removed CRT's key that the manifests allocate set them as stored.
+        if (!con_cabezal.marcas_al_dia)
+            actualizo_saldos_del_crt();
+        return;
+    }
     FilasDelCrt filas(cons, Codigo, m_lineas);
     // Also under a key this save allocated: rows may stand under it that no CRT owns any more
     // (a header removed outside the program), and the new CRT must not take them over.

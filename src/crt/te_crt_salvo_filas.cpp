@@ -234,17 +234,12 @@ void FilasDelCrt::imagenes_enlazadas()
     }
 }
 
-// The same rows in multi-row statements, only when every row's values can be written; otherwise
-// the rows go one by one, which fails with the message of the first row that cannot be saved.
-// On PostgreSQL their values are bound as the literals store them, as the header's.
-void FilasDelCrt::en_lotes_enlazados()
+FilasDelCrt::Lotes FilasDelCrt::lotes_enlazados() const
 {
     using F = FilasEnlazadas;
     const auto numero = [&](double v) { return F::numero_ligado(m_cons, v); };
-    std::vector<QVariantList> lineas;
-    std::vector<QVariantList> descripciones;
-    std::vector<QVariantList> imagenes;
-    lineas.reserve(size_t(m_lineas.Count()));
+    Lotes r;
+    r.lineas.reserve(size_t(m_lineas.Count()));
     for (int i = 0; i < m_lineas.Count(); ++i) {
         const crt_lin& l = *m_lineas.get_item(i);
         sin_lugar_si(l.tipobulto.size() > kTipoBulto);
@@ -253,17 +248,26 @@ void FilasDelCrt::en_lotes_enlazados()
                        numero(l.pesobruto), numero(l.volumen), numero(l.pesoneto), numero(l.valorDeclarado)};
         if (marcas_escritas())
             v << m_marcas[size_t(i)];
-        lineas.push_back(std::move(v));
+        r.lineas.push_back(std::move(v));
         const QStringList piezas = piezas_descripcion(l.LineasDescripcion);
         for (int orden = 0; orden < piezas.size(); ++orden)
-            descripciones.push_back({m_codigo, l.linea, orden, F::texto(piezas[orden])});
+            r.descripciones.push_back({m_codigo, l.linea, orden, F::texto(piezas[orden])});
         for (int j = 0; j < l.imagenes.Count(); ++j) {
             const imagen_lin_crt& im = *l.imagenes.get_item(j);
             sin_lugar_si(im.operacion.size() > kOperacionImagen);
-            imagenes.push_back({l.linea, j, im.imagen, im.secuencial, im.estado, F::texto(im.operacion), m_codigo,
-                                im.numerado});
+            r.imagenes.push_back({l.linea, j, im.imagen, im.secuencial, im.estado, F::texto(im.operacion), m_codigo,
+                                  im.numerado});
         }
     }
+    return r;
+}
+
+// The same rows in multi-row statements, only when every row's values can be written; otherwise
+// the rows go one by one, which fails with the message of the first row that cannot be saved.
+// On PostgreSQL their values are bound as the literals store them, as the header's.
+void FilasDelCrt::en_lotes_enlazados()
+{
+    const Lotes lotes = lotes_enlazados();
     m_paso = QStringLiteral("No se pudieron guardar las lineas");
     // The three tables' statements together; each table's first statement stamps the change.
     std::vector<SentenciaConValores> sentencias;
@@ -274,13 +278,46 @@ void FilasDelCrt::en_lotes_enlazados()
         for (size_t i = antes; i < sentencias.size(); ++i)
             estampa.push_back(i == antes);
     };
-    agrego(cabeza_lineas(marcas_escritas()), columnas_lineas(marcas_escritas()), lineas);
-    agrego(cabeza_piezas(), 4, descripciones);
-    agrego(cabeza_imagenes(), 8, imagenes);
+    agrego(cabeza_lineas(marcas_escritas()), columnas_lineas(marcas_escritas()), lotes.lineas);
+    agrego(cabeza_piezas(), 4, lotes.descripciones);
+    agrego(cabeza_imagenes(), 8, lotes.imagenes);
     m_cons.Close();
     dialecto(m_cons.Database()).ejecuto_bajo_un_punto(m_cons.Database(), sentencias);
     for (size_t i = 0; i < sentencias.size(); ++i)
         m_cons.anoto_escritura(sentencias[i].texto, sentencias[i].valores, estampa[i]);
+}
+
+std::optional<std::vector<TVtxQuery::InsercionConLaClave>> FilasDelCrt::con_el_cabezal()
+{
+    m_marcas = marcas_de_saldo_previas(QHash<int, double>(), m_lineas, m_textos_bultos);
+    if (!marcas_escritas())
+        return std::nullopt;
+    Lotes lotes;
+    try {
+        lotes = lotes_enlazados();
+    } catch (const ErrorBase& e) {
+        relanzo_si_es_de_la_base(e);
+        m_marcas.clear();
+        return std::nullopt;
+    }
+    // Each table's rows as guardo_juntas sends them; the key is each line's and each piece's
+    // first value and each image's seventh.
+    std::vector<TVtxQuery::InsercionConLaClave> inserciones;
+    const auto agrego = [&](const QString& cabeza, int columnas, int clave, const std::vector<QVariantList>& filas) {
+        std::vector<SentenciaConValores> sentencias;
+        agrego_lotes_enlazados(sentencias, cabeza, columnas, filas);
+        for (size_t i = 0; i < sentencias.size(); ++i)
+            inserciones.push_back({std::move(sentencias[i]), columnas, clave, i == 0});
+    };
+    agrego(cabeza_lineas(true), columnas_lineas(true), 0, lotes.lineas);
+    agrego(cabeza_piezas(), 4, 0, lotes.descripciones);
+    agrego(cabeza_imagenes(), 8, 6, lotes.imagenes);
+    return inserciones;
+}
+
+bool FilasDelCrt::marcas_siguen(const QHash<int, double>& afectados) const
+{
+    return afectados.isEmpty() || marcas_de_saldo_previas(afectados, m_lineas, m_textos_bultos) == m_marcas;
 }
 
 void FilasDelCrt::en_lotes()

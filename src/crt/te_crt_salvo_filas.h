@@ -42,6 +42,8 @@ bool numeros_propios(const Coleccion<crt_lin>& lineas);
 // saved.
 class FilasDelCrt {
 public:
+    // `codigo` is the CRT's key; 0 for a new CRT whose rows go in its header's statement
+    // (con_el_cabezal), which gives them the key.
     FilasDelCrt(TVtxQuery& cons, int codigo, const Coleccion<crt_lin>& lineas);
     // The CRT's rows are rewritten whole: its lines, and the descriptions and images of every
     // line number, so that none is left behind for a line the CRT no longer has, are deleted
@@ -58,7 +60,24 @@ public:
     // The balance marks went with the rows.
     bool marcas_escritas() const { return !m_marcas.empty(); }
 
+    // PostgreSQL, a new CRT: the rows as inserts of its header's statement (the multi-row
+    // statements guardo_juntas sends, each row taking the key there), with the balance marks they
+    // get when the manifests allocate nothing under the new key, as under a key never used. None
+    // when they cannot go so: the marks are not known beforehand, or a row goes only one by one.
+    std::optional<std::vector<TVtxQuery::InsercionConLaClave>> con_el_cabezal();
+    // Whether the marks con_el_cabezal wrote are the ones `afectados` (what the manifests allocate
+    // of each line under the key, read by that statement) gives.
+    bool marcas_siguen(const QHash<int, double>& afectados) const;
+
 private:
+    // The rows' bound values, table by table, for multi-row statements. Raises ErrorBase with no
+    // text when a row goes only one by one.
+    struct Lotes {
+        std::vector<QVariantList> lineas;
+        std::vector<QVariantList> descripciones;
+        std::vector<QVariantList> imagenes;
+    };
+    Lotes lotes_enlazados() const;
     // SQLite: through three statements prepared once and kept by the connection.
     void enlazadas();
     void lineas_enlazadas(QVariantList& valores);

@@ -630,34 +630,125 @@ int TVtxQuery::GuardoRegistro(const QString& Tabla, const QString& nombre_clave,
     return clave;
 }
 
-std::optional<QList<QVariantList>> TVtxQuery::NuevoConFilasDeLaClave(const QString& Tabla, const QString& nombre_clave,
-                                                                   const QStringList& columnas,
-                                                                   const QVariantList& valores,
-                                                                   const std::vector<FilasDeLaClave>& borrados,
-                                                                   const QString& lectura)
+namespace {
+
+// An insert of rows that take a new record's key, for the record's statement: each '?' numbered
+// on from `siguiente` ($n) and its value added to `valores`, but the key's place in each row,
+// which takes `clave`.
+QString insercion_numerada(const TVtxQuery::InsercionConLaClave& f, const QString& clave, int& siguiente,
+                           QVariantList& valores)
 {
-    Close();
-    DBConn& db = *m_db;
-    if (!dialecto(db).clave_y_fila_juntas() || columnas.isEmpty() || columnas.size() != valores.size())
-        throw ErrorBase(QStringLiteral("Registro nuevo de %1 con sus filas sin PostgreSQL o sin columnas").arg(Tabla));
-    // The insert, the deletes and the read are one statement: the deletes and the read take the
-    // key the insert returns, and all of them see the rows as they stood when it began, after the
-    // lock was granted; a failure of any undoes all of them.
-    const QString insercion = insercion_con_clave(Tabla, nombre_clave, columnas);
+    const QString& texto = f.insercion.texto;
+    const QVariantList& propios = f.insercion.valores;
+    if (f.columnas < 1 || f.columna_clave < 0 || f.columna_clave >= f.columnas || propios.size() % f.columnas != 0)
+        throw ErrorBase(QStringLiteral("Filas con la clave sin columnas o con valores de menos"));
+    QString r;
+    r.reserve(texto.size() + 4 * propios.size() + clave.size() * (propios.size() / f.columnas));
+    qsizetype marca = 0;
+    for (const QChar c : texto) {
+        if (c != QLatin1Char('?')) {
+            r += c;
+            continue;
+        }
+        if (marca >= propios.size())
+            throw ErrorBase(QStringLiteral("Filas con la clave con valores de menos"));
+        if (marca % f.columnas == f.columna_clave) {
+            r += clave;
+        } else {
+            r += QLatin1Char('$') + QString::number(siguiente++);
+            valores << propios[marca];
+        }
+        ++marca;
+    }
+    if (marca != propios.size())
+        throw ErrorBase(QStringLiteral("Filas con la clave con valores de más"));
+    return r;
+}
+
+// The values of an insert of rows with the key in its place in each row, as the trace shows them.
+QVariantList valores_con_la_clave(const TVtxQuery::InsercionConLaClave& f, int clave)
+{
+    QVariantList v = f.insercion.valores;
+    for (qsizetype i = f.columna_clave; i < v.size(); i += f.columnas)
+        v[i] = clave;
+    return v;
+}
+
+// PostgreSQL: the statement of NuevoConFilasDeLaClave, its values (the record's, then the rows')
+// in `valores`.
+QString sentencia_con_filas(const QString& insercion, const QString& nombre_clave,
+                            const std::vector<TVtxQuery::FilasDeLaClave>& borrados, const QString& lectura,
+                            const std::vector<TVtxQuery::InsercionConLaClave>& inserciones, QVariantList& valores)
+{
+    // The deletes and the read take the key the insert returns, and all of them see the rows as
+    // they stood when the statement began, after the lock was granted. The rows written take the
+    // key once every delete has run (they count the rows each deleted): no row left under the key
+    // stands in the way of a new one.
     const QString clave = QStringLiteral("(SELECT ") + nombre_clave + QStringLiteral(" FROM nueva)");
+    const QString retorno = inserciones.empty() ? QString() : QStringLiteral(" RETURNING 1");
     QString sentencia = QStringLiteral("WITH nueva AS (") + insercion + QLatin1Char(')');
-    for (size_t i = 0; i < borrados.size(); ++i)
-        sentencia += QStringLiteral(", b") + QString::number(i) + QStringLiteral(" AS (DELETE FROM ")
-                     + borrados[i].tabla + QStringLiteral(" WHERE ") + borrados[i].columna + QStringLiteral(" = ")
-                     + clave + QLatin1Char(')');
+    QStringList cuentas;
+    for (size_t i = 0; i < borrados.size(); ++i) {
+        const QString b = QStringLiteral("b") + QString::number(i);
+        sentencia += QStringLiteral(", ") + b + QStringLiteral(" AS (DELETE FROM ") + borrados[i].tabla
+                     + QStringLiteral(" WHERE ") + borrados[i].columna + QStringLiteral(" = ") + clave + retorno
+                     + QLatin1Char(')');
+        cuentas << QStringLiteral("(SELECT count(*) FROM ") + b + QLatin1Char(')');
+    }
+    if (!inserciones.empty()) {
+        sentencia += QStringLiteral(", clave AS (SELECT ") + nombre_clave + QStringLiteral(" FROM nueva");
+        if (!cuentas.isEmpty())
+            sentencia += QStringLiteral(" WHERE ") + cuentas.join(QStringLiteral(" + ")) + QStringLiteral(" >= 0");
+        sentencia += QLatin1Char(')');
+        const QString clave_escrita = QStringLiteral("(SELECT ") + nombre_clave + QStringLiteral(" FROM clave)");
+        int siguiente = int(valores.size()) + 1;
+        for (size_t i = 0; i < inserciones.size(); ++i)
+            sentencia += QStringLiteral(", i") + QString::number(i) + QStringLiteral(" AS (")
+                         + insercion_numerada(inserciones[i], clave_escrita, siguiente, valores) + QLatin1Char(')');
+    }
     sentencia += QStringLiteral(" SELECT nueva.") + nombre_clave;
     if (lectura.isEmpty())
         sentencia += QStringLiteral(" FROM nueva");
     else
         sentencia += QStringLiteral(", l.* FROM nueva LEFT JOIN (") + lectura.arg(clave) + QStringLiteral(") l ON true");
+    return sentencia;
+}
+
+}  // namespace
+
+bool TVtxQuery::CabenEnUnEnvio(qsizetype valores, const std::vector<InsercionConLaClave>& inserciones) const
+{
+    const qsizetype limite = dialecto(*m_db).valores_por_envio();
+    if (limite <= 0)
+        return true;
+    qsizetype cuantos = valores;
+    for (const InsercionConLaClave& f : inserciones)   // the key's places are not sent
+        cuantos += f.insercion.valores.size() - f.insercion.valores.size() / std::max(1, f.columnas);
+    return cuantos <= limite;
+}
+
+std::optional<QList<QVariantList>> TVtxQuery::NuevoConFilasDeLaClave(const QString& Tabla, const QString& nombre_clave,
+                                                                   const QStringList& columnas,
+                                                                   const QVariantList& valores,
+                                                                   const std::vector<FilasDeLaClave>& borrados,
+                                                                   const QString& lectura,
+                                                                   const std::vector<InsercionConLaClave>& inserciones)
+{
+    Close();
+    DBConn& db = *m_db;
+    const Dialecto& d = dialecto(db);
+    if (!d.clave_y_fila_juntas() || columnas.isEmpty() || columnas.size() != valores.size())
+        throw ErrorBase(QStringLiteral("Registro nuevo de %1 con sus filas sin PostgreSQL o sin columnas").arg(Tabla));
+    // The insert, the deletes, the rows and the read are one statement: a failure of any undoes
+    // all of them.
+    const QString insercion = insercion_con_clave(Tabla, nombre_clave, columnas);
+    QVariantList todos = valores;
+    const QString sentencia = sentencia_con_filas(insercion, nombre_clave, borrados, lectura, inserciones, todos);
+    if (d.valores_por_envio() > 0 && todos.size() > d.valores_por_envio())
+        throw ErrorBase(QStringLiteral("Registro nuevo de %1 con más valores de los que van en un envío").arg(Tabla));
     QList<QVariantList> filas;
     try {
-        filas = filas_con_asignacion_en_un_viaje(db, Tabla, sentencia, valores);
+        filas = filas_con_asignacion_en_un_viaje(db, Tabla, sentencia, todos);
     } catch (const ErrorBD& e) {
         if (conexion_perdida(e.sqlstate()) || db.perdida() || es_conflicto_estaciones(e))
             throw;
@@ -668,6 +759,8 @@ std::optional<QList<QVariantList>> TVtxQuery::NuevoConFilasDeLaClave(const QStri
     anoto_escritura(insercion, valores);
     for (const FilasDeLaClave& b : borrados)
         anoto_escritura(borrado_de_la_clave(b), {k});
+    for (const InsercionConLaClave& f : inserciones)
+        anoto_escritura(f.insercion.texto, valores_con_la_clave(f, k), f.estampa);
     return filas;
 }
 

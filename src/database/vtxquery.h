@@ -6,6 +6,7 @@
 // and the allocation of new integer keys.
 
 #include "database/dbobj.h"
+#include "database/dialecto.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -150,10 +151,27 @@ public:
     // Empty when the statement failed otherwise than by a lost connection or a conflict with
     // another workstation, which raise: nothing of it stands, and the caller writes the record and
     // deletes the rows step by step, each step saying what fails in it.
+    //
+    // `inserciones` go in the same statement too, after the deletes, each row taking the new key:
+    // so the rows a record keeps under its key are written with it in one message. Each is a
+    // multi-row insert as agrego_lotes_enlazados writes it, whose rows hold `columnas` values, the
+    // one at `columna_clave` standing for the key (its value is not sent); each goes to the trace
+    // with the key in that place, and stamps its table when `estampa`. The values of the record
+    // and of the rows together stay within what the dialect sends in one message
+    // (valores_por_envio), or nothing runs and ErrorBase is raised.
+    struct InsercionConLaClave {
+        SentenciaConValores insercion;
+        int columnas = 1;
+        int columna_clave = 0;
+        bool estampa = true;
+    };
+    // Whether `valores` values of a record and `inserciones` go in one message (NuevoConFilasDeLaClave).
+    bool CabenEnUnEnvio(qsizetype valores, const std::vector<InsercionConLaClave>& inserciones) const;
     std::optional<QList<QVariantList>> NuevoConFilasDeLaClave(const QString& Tabla, const QString& nombre_clave,
                                                               const QStringList& columnas, const QVariantList& valores,
                                                               const std::vector<FilasDeLaClave>& borrados,
-                                                              const QString& lectura);
+                                                              const QString& lectura,
+                                                              const std::vector<InsercionConLaClave>& inserciones = {});
 
     // Adds a column with ALTER TABLE, without probing; false when it fails (already there).
     bool verificar_campo(const QString& campo, const QString& tabla, TipoCampo Tipo_dato, int largo,

@@ -415,6 +415,10 @@ TEST_P(GuardadoCrt, ConTrazaYEstampasSeGuardaLoMismo)
         EXPECT_EQ(en_traza(QStringLiteral("insert into TR600127"), QStringLiteral("'PIEZA ''UNO''")), c.traza) << c.nombre;
         EXPECT_EQ(en_traza(QStringLiteral("insert into TR600126"), QString::number(x.Codigo)), c.traza) << c.nombre;
         EXPECT_EQ(en_traza(QStringLiteral("delete from TR600003"), QString::number(x.Codigo)), c.traza) << c.nombre;
+        // The rows' statements carry the key the CRT got, as they were written.
+        const QString primera_fila = QStringLiteral("-- valores: ") + QString::number(x.Codigo) + QStringLiteral(", 1, ");
+        EXPECT_EQ(en_traza(QStringLiteral("insert into TR600003"), primera_fila), c.traza) << c.nombre;
+        EXPECT_EQ(en_traza(QStringLiteral("insert into TR600127"), primera_fila), c.traza) << c.nombre;
 
         const QStringList estampadas = columna(QStringLiteral("select tabla from TABLESUPDATE where vigencia <> '' "
                                                               "order by tabla"));
@@ -812,6 +816,8 @@ TEST_P(GuardadoCrt, UnCrtNuevoNoTomaLasFilasQueQuedaronBajoSuClave)
         {"afectadas en parte y del todo", {{1, 10}, {2, 5}, {3, 2}}, {{1, 4}, {2, 5}, {9, 1}}, {uno, cero, uno}},
         {"en milesimas", {{1, 10}, {2, 10}}, {{1, 9.9995}, {2, 9.9999999}}, {uno, cero}},
         {"numero de linea repetido", {{1, 0.5}, {1, 0.5}, {2, 3}}, {{1, 1}, {2, 2}}, {cero, cero, uno}},
+        {"afectadas en parte sin cambiar marcas", {{1, 10}, {2, 5}}, {{1, 4}, {2, 4.5}}, {uno, uno}},
+        {"solo lineas que el crt nuevo no tiene", {{1, 10}}, {{3, 50}, {4, 50}}, {uno}},
     };
     int mic = 0;
     for (const Caso& c : casos) {
@@ -887,6 +893,70 @@ TEST_P(GuardadoCrt, UnCrtNuevoQueNoPuedeBorrarLoDeSuClaveNoSeGuarda)
         EXPECT_EQ(columna(QStringLiteral("select texto from TR600127 where cod_crt=%1").arg(cod)),
                   QStringList{QStringLiteral("NUEVA")});
         EXPECT_EQ(cuento(QStringLiteral("TR600126"), QStringLiteral("codcrt=%1").arg(cod)), 0);
+        for (const char* t : {"TR600004", "TR600003", "TR600127", "TR600126"})
+            ejecuto(QStringLiteral("delete from ") + QLatin1String(t));
+    }
+}
+
+// A row of a new CRT that its table refuses (a rule of the database) stops the save with the
+// message that names that row, as for a stored CRT: the CRT gets no key and no row stays; once the
+// table takes the row, the same save stores it all.
+void rechazo_insercion(DBConn& db, bool postgres, const QString& tabla, const QString& condicion)
+{
+    if (postgres) {
+        db.ejecuto(QStringLiteral("create or replace function no_se_inserta() returns trigger language plpgsql as $$ "
+                                  "begin raise exception 'fila rechazada'; end $$"));
+        db.ejecuto(QStringLiteral("create trigger no_se_inserta before insert on %1 for each row when (%2) execute "
+                                  "function no_se_inserta()").arg(tabla, condicion));
+        return;
+    }
+    db.ejecuto(QStringLiteral("create trigger no_se_inserta before insert on %1 when %2 begin select raise(abort, "
+                              "'fila rechazada'); end").arg(tabla, condicion));
+}
+
+TEST_P(GuardadoCrt, UnCrtNuevoConUnaFilaRechazadaLaNombra)
+{
+    struct Caso { const char* tabla; const char* condicion; const char* motivo; };
+    const Caso casos[] = {
+        {"TR600003", "new.linea = 2", "No se pudo guardar la linea nro 2"},
+        {"TR600127", "new.linea = 2", "No se pudo guardar la posicion 1 de la descripcion de la mercaderia"},
+        {"TR600126", "new.imagen = 7", "No se pudo guardar la imagen 7 de la linea 2"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tabla);
+        const int cabezales = cuento(QStringLiteral("TR600004"));
+        const int siguiente = entero(QStringLiteral("select coalesce(max(codigo), 0) + 1 from TR600004"));
+        const QStringList sin_filas = filas_guardadas(siguiente);
+        ASSERT_EQ(cuento(QStringLiteral("TR600003"), QStringLiteral("numero=%1").arg(siguiente)), 0);
+        rechazo_insercion(db(), es_postgres(), QLatin1String(c.tabla), QLatin1String(c.condicion));
+        crt nuevo(db());
+        nuevo.inicializo();
+        nuevo.Numero = QStringLiteral("RECHAZADA");
+        agrego_linea(nuevo, 1, 3, {QStringLiteral("UNO")}).imagenes.AgregoImagen(4);
+        agrego_linea(nuevo, 2, 5, {QStringLiteral("DOS")}).imagenes.AgregoImagen(7);
+        GrabadorMensajes g;
+        {
+            LogCapturado log;
+            EXPECT_FALSE(nuevo.salvo());
+            EXPECT_TRUE(log.todo().contains(QStringLiteral("fila rechazada"))) << log.todo().toStdString();
+        }
+        ASSERT_EQ(g.textos(TipoMensaje::Error).size(), 1u);
+        EXPECT_EQ(g.textos(TipoMensaje::Error)[0], kError + QLatin1String(c.motivo));
+        EXPECT_EQ(nuevo.Codigo, 0);
+        EXPECT_EQ(cuento(QStringLiteral("TR600004")), cabezales);
+        EXPECT_EQ(filas_guardadas(siguiente), sin_filas);
+
+        ejecuto(es_postgres() ? QStringLiteral("drop trigger no_se_inserta on %1").arg(QLatin1String(c.tabla))
+                              : QStringLiteral("drop trigger no_se_inserta"));
+        ASSERT_TRUE(nuevo.salvo());
+        EXPECT_EQ(nuevo.Codigo, siguiente);
+        const QString k = QString::number(nuevo.Codigo);
+        EXPECT_EQ(columna(QStringLiteral("select saldo from TR600003 where numero=%1 order by linea").arg(k)),
+                  (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
+        EXPECT_EQ(columna(QStringLiteral("select texto from TR600127 where cod_crt=%1 order by linea").arg(k)),
+                  (QStringList{QStringLiteral("UNO"), QStringLiteral("DOS")}));
+        EXPECT_EQ(columna(QStringLiteral("select imagen from TR600126 where codcrt=%1 order by linea").arg(k)),
+                  (QStringList{QStringLiteral("4"), QStringLiteral("7")}));
         for (const char* t : {"TR600004", "TR600003", "TR600127", "TR600126"})
             ejecuto(QStringLiteral("delete from ") + QLatin1String(t));
     }
