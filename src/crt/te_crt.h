@@ -12,6 +12,7 @@
 #include "base/coleccion.h"
 #include "base/lista_items.h"
 #include "database/dbobj.h"
+#include "database/dialecto.h"
 #include "database/guardado_confirmado.h"
 #include "database/vtxquery.h"
 #include "parties/maestros.h"
@@ -359,6 +360,14 @@ public:
     // The same from sums the caller read already under the CRTs' lock (leo_paquetes_de_lineas and
     // what the manifests allocate once its own rows are written): nothing is read again.
     void actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lineas, const SumasDeLineas& sumas);
+    // The statements that write those marks on a database server (grouped, only the marks that
+    // change; none when none does), for a caller that sends them in a message of its own writes;
+    // nothing where the marks go line by line through kept statements (actualizo_saldos_de_lineas
+    // writes them then). Once they ran, anoto_saldos_escritos traces and stamps them as
+    // actualizo_saldos_de_lineas does.
+    std::optional<std::vector<SentenciaConValores>> sentencias_de_saldos(const std::vector<std::pair<int, int>>& lineas,
+                                                                         const SumasDeLineas& sumas);
+    void anoto_saldos_escritos(const std::vector<SentenciaConValores>& sentencias);
     void seteo_con_saldo_a_la_linea(int CodCrt, int linea);
     // The freight or insurance share of an allocated quantity, over the loaded CRT's lines, by
     // the CRT's proration kind: 1 gross weight, 2 packages, 3 value; 0 for any other kind.

@@ -293,33 +293,45 @@ void escribo_marcas(TVtxQuery& cons, const std::vector<std::pair<QPair<int, int>
 
 }  // namespace
 
-void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lineas, const SumasDeLineas& sumas)
+namespace {
+
+// The marks of a set of lines, as computed from the sums: the lines once each, and the marks to
+// write, either line by line (kept statements, SQLite) or grouped per mark and CRT.
+struct MarcasCalculadas {
+    std::vector<QPair<int, int>> unicas;
+    std::vector<std::pair<QPair<int, int>, int>> a_escribir;
+    QList<int> orden[2];
+    QHash<int, QStringList> grupos[2];
+    bool en_sqlite = false;
+    bool nada = true;     // nothing to write
+};
+
+MarcasCalculadas calculo_marcas(TVtxQuery& cons, const std::vector<std::pair<int, int>>& lineas,
+                                const SumasDeLineas& sumas)
 {
     using Par = QPair<int, int>;
-    const std::vector<Par> unicas = lineas_unicas(lineas);
-    if (unicas.empty())
-        return;
+    MarcasCalculadas r;
+    r.unicas = lineas_unicas(lineas);
+    if (r.unicas.empty())
+        return r;
     // With the marks read, only a line whose stored mark is not already the right one is written:
-    // on SQLite through kept statements, on a database server in the grouped statements below.
+    // on SQLite through kept statements, on a database server in grouped statements.
     const bool solo_cambiadas = sumas.con_marcas;
-    const bool en_sqlite = solo_cambiadas && marcas_por_sentencias_guardadas(cons);
+    r.en_sqlite = solo_cambiadas && marcas_por_sentencias_guardadas(cons);
     const QHash<Par, double>& paquetes = sumas.paquetes;
     const QHash<Par, double>& afectados = sumas.afectados;
     const QHash<Par, QPair<int, int>>& marcas = sumas.marcas;
     // The lines of a settled CRT keep no balance, whatever the manifests allocate of them, until a
     // save of the CRT opens it again (read under the CRTs' locks its callers hold).
     QList<int> crts;
-    for (const Par& p : unicas)
+    for (const Par& p : r.unicas)
         if (!crts.contains(p.first))
             crts << p.first;
     const bool preguntados = std::all_of(crts.cbegin(), crts.cend(),
                                          [&sumas](int c) { return sumas.saldados_preguntados.contains(c); });
     const QSet<int> saldados = preguntados ? sumas.saldados : crts_saldados(cons.Database(), crts);
     // Per mark, the lines grouped by CRT in the order first met.
-    QList<int> orden[2];
-    QHash<int, QStringList> grupos[2];
-    std::vector<std::pair<Par, int>> a_escribir;
-    for (const Par& p : unicas) {
+    for (const Par& p : r.unicas) {
         const int marca = !saldados.contains(p.first) && hay_saldo(paquetes.value(p), afectados.value(p)) ? 1 : 0;
         if (solo_cambiadas) {
             // A line without rows has nothing to write either.
@@ -327,24 +339,51 @@ void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lin
             if (m == marcas.constEnd() || (m->first == marca && m->second == marca))
                 continue;
         }
-        if (en_sqlite) {
-            a_escribir.emplace_back(p, marca);
+        if (r.en_sqlite) {
+            r.a_escribir.emplace_back(p, marca);
             continue;
         }
-        if (!grupos[marca].contains(p.first))
-            orden[marca] << p.first;
-        grupos[marca][p.first] << n(p.second);
+        if (!r.grupos[marca].contains(p.first))
+            r.orden[marca] << p.first;
+        r.grupos[marca][p.first] << n(p.second);
     }
-    if (solo_cambiadas && a_escribir.empty() && orden[0].isEmpty() && orden[1].isEmpty())
+    r.nada = solo_cambiadas && r.a_escribir.empty() && r.orden[0].isEmpty() && r.orden[1].isEmpty();
+    return r;
+}
+
+}  // namespace
+
+void crt::actualizo_saldos_de_lineas(const std::vector<std::pair<int, int>>& lineas, const SumasDeLineas& sumas)
+{
+    const MarcasCalculadas m = calculo_marcas(cons, lineas, sumas);
+    if (m.unicas.empty() || m.nada)
         return;
     try {
-        escribo_marcas(cons, a_escribir, marcas_agrupadas(orden, grupos));
+        escribo_marcas(cons, m.a_escribir, marcas_agrupadas(m.orden, m.grupos));
     } catch (const ErrorBase& e) {
         relanzo_si_es_de_la_base(e);
         qCWarning(lcBD).noquote() << "Las marcas de saldo se escriben línea por línea:" << e.texto();
-        for (const Par& p : unicas)
+        for (const auto& p : m.unicas)
             actualizo_saldo_de_la_linea(p.first, p.second);
     }
+}
+
+std::optional<std::vector<SentenciaConValores>> crt::sentencias_de_saldos(const std::vector<std::pair<int, int>>& lineas,
+                                                                          const SumasDeLineas& sumas)
+{
+    const MarcasCalculadas m = calculo_marcas(cons, lineas, sumas);
+    if (m.en_sqlite)
+        return std::nullopt;
+    if (m.unicas.empty() || m.nada)
+        return std::vector<SentenciaConValores>();
+    return marcas_agrupadas(m.orden, m.grupos);
+}
+
+void crt::anoto_saldos_escritos(const std::vector<SentenciaConValores>& sentencias)
+{
+    cons.Close();
+    for (size_t i = 0; i < sentencias.size(); ++i)
+        cons.anoto_escritura(sentencias[i].texto, sentencias[i].valores, i == 0);
 }
 
 // The one lock of every writer of CRT lines, their allocations to manifests and their balance

@@ -213,6 +213,19 @@ public:
     // goods than when it was allocated, refuses the save with a message naming the CRT.
     // The balances go through `c`, the CRT object on the same connection.
     bool salvo(int codigo, TVtxQuery& cons, crt& c);
+    // Statements of the caller's other rows that ride in this save's messages where the engine
+    // sends several statements together: `antes` (values bound) with the read of what the stored
+    // manifest allocates, then `hechas_antes` once they ran; `despues` (no values) with the
+    // rows' writes. Whether each went is told back; otherwise the caller writes them its own way.
+    struct Acompanantes {
+        std::vector<SentenciaConValores> antes;
+        std::function<void()> hechas_antes;
+        QStringList despues;
+        bool antes_escritas = false;
+        bool despues_escritas = false;
+    };
+    // The same with `otras` riding along.
+    bool salvo(int codigo, TVtxQuery& cons, crt& c, Acompanantes& otras);
 
 public:
     // A CRT line as stored, by CRT key and line number: its description and package type, trimmed.
@@ -692,6 +705,9 @@ private:
     void escribo_cabezal();
     // The seals, countries of passage and containers, in one message where the engine takes one.
     void salvo_precintos_paises_y_contenedores();
+    // The statements of salvo_precintos_paises_y_contenedores gathered as their texts, where the
+    // engine sends several in one message; none elsewhere.
+    QStringList precintos_paises_y_contenedores_juntos();
     // The manifest's rows of `tabla` (keyed by its column codigo) deleted, as ejecuto runs them.
     void borro_filas_propias(const char* tabla);
     void salvo_precintos();

@@ -586,6 +586,22 @@ void mic::salvo_contenedores()
     }
 }
 
+QStringList mic::precintos_paises_y_contenedores_juntos()
+{
+    QStringList juntas;
+    if (!dialecto(*m_db).sentencias_en_un_envio())
+        return juntas;
+    struct Suelto {
+        QStringList*& juntas;
+        ~Suelto() { juntas = nullptr; }
+    } suelto{m_juntas};
+    m_juntas = &juntas;
+    salvo_precintos();
+    salvo_paises_paso();
+    salvo_contenedores();
+    return juntas;
+}
+
 void mic::salvo_precintos_paises_y_contenedores()
 {
     // On PostgreSQL the seals, countries of passage and containers are rewritten in one message:
@@ -598,16 +614,7 @@ void mic::salvo_precintos_paises_y_contenedores()
         salvo_contenedores();
         return;
     }
-    QStringList juntas;
-    struct Suelto {
-        QStringList*& juntas;
-        ~Suelto() { juntas = nullptr; }
-    } suelto{m_juntas};
-    m_juntas = &juntas;
-    salvo_precintos();
-    salvo_paises_paso();
-    salvo_contenedores();
-    m_juntas = nullptr;
+    const QStringList juntas = precintos_paises_y_contenedores_juntos();
     bool falta_tabla = false;
     try {
         ejecuto_varias(*m_db, con_punto_en_el_envio(*m_db, juntas.join(QLatin1Char(';'))));
@@ -684,11 +691,24 @@ bool mic::salvo(bool solo_cabezal, bool con_punto)
         [&] {
             tomo_clave();
             escribo_cabezal();
-            OEA.Salvo(codigoID);
-            if (!solo_cabezal) {
-                crts.salvo(codigoID, cons, crt_de_trabajo());
-                salvo_precintos_paises_y_contenedores();
+            if (solo_cabezal) {
+                OEA.Salvo(codigoID);
+                return true;
             }
+            // Where the engine sends several statements together, the authorised operators go in
+            // the message that reads what the stored manifest allocates, and the seals, countries
+            // of passage and containers in the one that writes the CRTs' rows.
+            Mic_CRTS::Acompanantes otras;
+            if (dialecto(*m_db).sentencias_en_un_envio()) {
+                otras.antes = OEA.sentencias_salvo(codigoID);
+                otras.hechas_antes = [&] { OEA.salvo_hecho(otras.antes); };
+                otras.despues = precintos_paises_y_contenedores_juntos();
+            } else {
+                OEA.Salvo(codigoID);
+            }
+            crts.salvo(codigoID, cons, crt_de_trabajo(), otras);
+            if (!otras.despues_escritas)
+                salvo_precintos_paises_y_contenedores();
             return true;
         },
         con_punto ? PuntoGuardado::Propio : PuntoGuardado::DelQueLlama);

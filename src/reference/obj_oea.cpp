@@ -70,12 +70,20 @@ void TOperadoresEconomicosAutorizados::Cargo(int Cod)
 
 void TOperadoresEconomicosAutorizados::Salvo(int Cod)
 {
+    // The rows rewritten under one savepoint (on a server one message), each value bound.
+    const std::vector<SentenciaConValores> sentencias = sentencias_salvo(Cod);
+    cons.Close();
+    dialecto(cons.Database()).ejecuto_bajo_un_punto(cons.Database(), sentencias);
+    salvo_hecho(sentencias);
+}
+
+std::vector<SentenciaConValores> TOperadoresEconomicosAutorizados::sentencias_salvo(int Cod) const
+{
     for (const auto& o : m_items) {
         verifico_largo(o->IdFiscal, largo_idfiscal, QStringLiteral("el identificador fiscal del operador"));
         verifico_largo(o->Rol, largo_rol, QStringLiteral("el rol del operador"));
         verifico_largo(o->operacion, 1, QStringLiteral("la operación del operador"));
     }
-    // The rows rewritten under one savepoint (on a server one message), each value bound.
     std::vector<SentenciaConValores> sentencias;
     sentencias.push_back({QStringLiteral("delete from DUA00207 where cod=?"), {Cod}});
     for (int i = 0; i < Count(); ++i) {
@@ -86,8 +94,11 @@ void TOperadoresEconomicosAutorizados::Salvo(int Cod)
                               {o.Pais, texto_ligado(cons, o.IdFiscal), texto_ligado(cons, o.Rol),
                                texto_ligado(cons, o.operacion), o.numerado, Cod, i}});
     }
-    cons.Close();
-    dialecto(cons.Database()).ejecuto_bajo_un_punto(cons.Database(), sentencias);
+    return sentencias;
+}
+
+void TOperadoresEconomicosAutorizados::salvo_hecho(const std::vector<SentenciaConValores>& sentencias)
+{
     for (const SentenciaConValores& sentencia : sentencias)
         cons.anoto_escritura(sentencia.texto, sentencia.valores);
     Modificado = false;

@@ -6,6 +6,7 @@
 
 #include "base/coleccion.h"
 #include "base/lista_items.h"
+#include "database/dialecto.h"
 #include "database/obj_dataset.h"
 #include "database/vtxquery.h"
 
@@ -55,6 +56,11 @@ public:
     // (a savepoint inside the manifest's). Texts longer than their columns are refused with
     // ErrorBase before anything is written.
     void Salvo(int Cod);
+    // Salvo in two steps, for a caller that sends the statements in a message of its own: the
+    // statements, once the texts are checked (nothing is written yet), and, once they ran, their
+    // trace as Salvo leaves it.
+    std::vector<SentenciaConValores> sentencias_salvo(int Cod) const;
+    void salvo_hecho(const std::vector<SentenciaConValores>& sentencias);
     // The operators' fragment of the customs manifest message, every line ended by CR LF; each
     // text value is escaped for XML. The operator's country goes as its two-letter code from
     // `paises`; without the country table (nullptr) it is written empty.

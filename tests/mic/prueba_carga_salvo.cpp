@@ -1020,8 +1020,82 @@ TEST_P(CargaSalvoMic, SinTablaDeContenedoresCargaYGuardaElResto)
 
     m().Precintos.add().precinto = QStringLiteral("S-003");
     m().Contenedores.add().numero = QStringLiteral("NUEVO");
+    m().crts.get_cod_crt(200)->lineas.get_linea(1)->bultos = 1;
     ASSERT_TRUE(m().salvo(false));
     EXPECT_EQ(cuento(QStringLiteral("TR600013"), QStringLiteral("codigo = %1").arg(k)), 3);
+    // The CRTs' rows and the balance marks are stored all the same.
+    EXPECT_EQ(cuento(QStringLiteral("TR600009"), QStringLiteral("codigo = %1").arg(k)), 3);
+    EXPECT_EQ(texto(QStringLiteral("select bultos from TR600009 where cod_crt = 200")).toDouble(), 1.0);
+    EXPECT_EQ(texto(QStringLiteral("select saldo from TR600003 where numero = 200 and linea = 1")), QStringLiteral("1"));
+}
+
+// The rewrite of a stored manifest goes as one piece (on a server one message): any of its
+// statements refused (a delete of the stored rows, a new row, a balance mark, the seals' and
+// countries' rows that go with them) leaves the stored manifest and the marks as they were, names
+// what refused it, and the next save goes through.
+TEST_P(CargaSalvoMic, UnaSentenciaRechazadaDejaElManifiestoComoEstaba)
+{
+    nuevo_crt(100, QStringLiteral("CRT-A"), {10, 10});
+    nuevo_crt(200, QStringLiteral("CRT-B"), {2});
+    armo_completo(m());
+    ASSERT_TRUE(m().salvo(false));
+    const int k = m().id();
+    const QString marcas = QStringLiteral("select numero, linea, saldo from TR600003 order by numero, linea");
+    const QStringList detalle_antes = detalle(k);
+    const QStringList marcas_antes = filas(marcas);
+    const QString cabezal = QStringLiteral("select observaciones from TR600007 where codigo = %1").arg(k);
+    const QString observaciones_antes = texto(cabezal);
+    // On SQLite a mark is written line by line, and its refusal names the line.
+    struct Caso {
+        const char* tabla;
+        const char* operacion;
+        const char* en_sqlite;
+    };
+    const Caso casos[] = {{"TR600019", "delete", nullptr},
+                          {"TR600009", "insert", nullptr},
+                          {"TR600003", "update", "No se pudo actualizar el saldo de la linea 1"},
+                          {"TR600013", "insert", nullptr},
+                          {"TR600016", "delete", nullptr}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.operacion) + " " + c.tabla);
+        const QString tabla = QLatin1String(c.tabla);
+        const QString motivo = QStringLiteral("rechazado en ") + tabla;
+        if (es_postgres()) {
+            ejecuto(QStringLiteral("create function rechazo() returns trigger language plpgsql as $$ begin raise "
+                                   "exception '%1' using errcode = 'check_violation'; end $$")
+                        .arg(motivo));
+            ejecuto(QStringLiteral("create trigger rechazo before %1 on %2 for each row execute function rechazo()")
+                        .arg(QLatin1String(c.operacion), tabla));
+        } else {
+            ejecuto(QStringLiteral("create trigger rechazo before %1 on %2 begin select raise(abort, '%3'); end")
+                        .arg(QLatin1String(c.operacion), tabla, motivo));
+        }
+        ASSERT_TRUE(m().cargo(k));
+        m().Observaciones = QStringLiteral("cambiada");
+        m().crts.get_cod_crt(100)->lineas.get_linea(2)->bultos = 10;   // line 2 of CRT-A carried whole
+        m().Precintos.add().precinto = QStringLiteral("S-003");
+        try {
+            m().salvo(false);
+            ADD_FAILURE() << "saved with a statement refused";
+        } catch (const ErrorBase& e) {
+            const QString esperado = !es_postgres() && c.en_sqlite ? QString::fromUtf8(c.en_sqlite) : motivo;
+            EXPECT_TRUE(e.texto().contains(esperado)) << e.texto().toStdString();
+        }
+        EXPECT_EQ(detalle(k), detalle_antes);
+        EXPECT_EQ(filas(marcas), marcas_antes);
+        EXPECT_EQ(texto(cabezal), observaciones_antes);
+        ejecuto(es_postgres() ? QStringLiteral("drop trigger rechazo on %1").arg(tabla) : QStringLiteral("drop trigger rechazo"));
+        if (es_postgres())
+            ejecuto(QStringLiteral("drop function rechazo()"));
+    }
+    // Nothing refuses it now: the same changes are stored, line 2 of CRT-A left without balance.
+    ASSERT_TRUE(m().cargo(k));
+    m().crts.get_cod_crt(100)->lineas.get_linea(2)->bultos = 10;
+    m().Precintos.add().precinto = QStringLiteral("S-003");
+    ASSERT_TRUE(m().salvo(false));
+    EXPECT_EQ(cuento(QStringLiteral("TR600013"), QStringLiteral("codigo = %1").arg(k)), 3);
+    EXPECT_EQ(texto(QStringLiteral("select saldo from TR600003 where numero = 100 and linea = 2")), QStringLiteral("0"));
+    EXPECT_NE(filas(marcas), marcas_antes);
 }
 
 TEST_P(CargaSalvoMic, SinTablaDeVinculosLasLineasNoTienenContenedoresYNoSeGuarda)
