@@ -11,6 +11,7 @@
 #include "database/transaccion.h"
 #include "printing/consulta_lectura.h"
 #include "printing/consultas_impresion.h"
+#include "printing/crts_del_armado.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -617,7 +618,14 @@ void Tdatos::cargo_consulta_impresion(int tipo, int cod)
         // the key written in.
         const int marcas = guardada->marcas;
         const QString& preparable = guardada->preparable;
-        if (!preparable.isEmpty()) {
+        // A CRT announced to the assembly scope: its rows were read with the other CRTs'.
+        std::optional<armado::FilasDeConsulta> leidas;
+        if (tipo == 2)
+            leidas = armado::consulta_anunciada(m_db, cod);
+        if (leidas) {
+            lineas_sql(cons_impr, {reemplazo_codigo(texto, cod)});
+            cons_impr.AbroLeido(leidas->registro, std::move(leidas->valores));
+        } else if (!preparable.isEmpty()) {
             lineas_sql(cons_impr, {preparable});
             cons_impr.AbroPreparada(QVariantList(marcas, cod));
         } else {
