@@ -134,6 +134,12 @@ public:
     // failure there, they run again one by one only when the caller asks which failed.
     virtual QList<QVariantList> ejecuto_bajo_un_punto(DBConn& db, const std::vector<SentenciaConValores>& sentencias,
                                                       qsizetype* fallida = nullptr) const;
+    // Takes `bloqueos` in the order given, then runs `sentencias` as ejecuto_bajo_un_punto runs
+    // them: a writer that must hold its locks before its first statement. On a server the locks
+    // travel in the statements' message, under their savepoint (held to the transaction's end
+    // once it is let go).
+    virtual void ejecuto_tras_bloqueos(DBConn& db, const QList<Bloqueo>& bloqueos,
+                                       const std::vector<SentenciaConValores>& sentencias) const;
     // Keeps every other writer out of `tabla` (readers go on) until the transaction ends.
     virtual void bloqueo_tabla(DBConn& db, const QString& tabla) const;
     // Locks the rows of `tabla` whose `columna` is one of `claves`, in key order (so two writers

@@ -381,6 +381,25 @@ public:
         return Dialecto::ejecuto_bajo_un_punto(db, sentencias, fallida);
     }
 
+    void ejecuto_tras_bloqueos(DBConn& db, const QList<Bloqueo>& bloqueos,
+                               const std::vector<SentenciaConValores>& sentencias) const override
+    {
+        QStringList nombres;
+        for (const Bloqueo& b : bloqueos)
+            nombres << (b.tabla.isEmpty() ? b.nombre : nombre_bloqueo_claves(b.tabla));
+        std::vector<SentenciaConValores> todas;
+        todas.reserve(sentencias.size() + 1);
+        if (!nombres.isEmpty())
+            todas.push_back({sentencia_bloqueos_nombrados(db, nombres), {}});
+        todas.insert(todas.end(), sentencias.begin(), sentencias.end());
+        try {
+            ejecuto_bajo_un_punto(db, todas, nullptr);
+        } catch (const ErrorBD& e) {
+            relanzo_si_nivel_datos(db, e);
+            throw;
+        }
+    }
+
     void bloqueo_tabla(DBConn& db, const QString& tabla) const override
     {
         db.ejecuto(QStringLiteral("lock table ") + tabla + QStringLiteral(" in share row exclusive mode"));
@@ -687,6 +706,18 @@ QList<QVariantList> Dialecto::ejecuto_bajo_un_punto(DBConn& db, const std::vecto
     }
     punto.commit();
     return filas;
+}
+
+void Dialecto::ejecuto_tras_bloqueos(DBConn& db, const QList<Bloqueo>& bloqueos,
+                                     const std::vector<SentenciaConValores>& sentencias) const
+{
+    for (const Bloqueo& b : bloqueos) {
+        if (b.tabla.isEmpty())
+            bloqueo_nombrado(db, b.nombre);
+        else
+            bloqueo_claves(db, b.tabla);
+    }
+    ejecuto_bajo_un_punto(db, sentencias);
 }
 
 void Dialecto::bloqueo_tabla(DBConn&, const QString&) const {}

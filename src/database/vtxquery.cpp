@@ -229,6 +229,19 @@ void TVtxQuery::abro_preparada(const QString& sentencia)
     m_activa = true;
 }
 
+void TVtxQuery::AbroLeido(const QSqlRecord& registro, std::vector<QVariant> valores)
+{
+    Close();
+    m_preparada.clear();
+    m_ligados.clear();
+    if (log)
+        agrego_traza_sql(texto_para_sql(SQL.Text()));
+    tomo_registro(registro);
+    m_filas = m_columnas > 0 ? valores.size() / static_cast<size_t>(m_columnas) : 0;
+    m_valores = std::move(valores);
+    m_activa = true;
+}
+
 void TVtxQuery::Close()
 {
     m_q.reset();

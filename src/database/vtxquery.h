@@ -75,6 +75,10 @@ public:
     // values, here or by another query of the same text, it is not parsed again. The rows are
     // read whole. Until SQL changes, Open after Close runs it again with the same values.
     void AbroPreparada(const QVariantList& valores);
+    // Opens a result already read (one statement's rows read with others'): `registro` names its
+    // columns, `valores` holds its rows one after the other. Walked as a result held in memory;
+    // Open after Close runs the statement of SQL.
+    void AbroLeido(const QSqlRecord& registro, std::vector<QVariant> valores);
     void Close();
 
     bool Eof() const;

@@ -34,7 +34,8 @@ const QString kOrigen = QStringLiteral("NULLIF(C.ORIGEN_MERCADERIA, 0) AS ORIGEN
 const QString kConOrigen =
     QStringLiteral("CASE WHEN C.ORIGEN_MERCADERIA > 0 THEN 1 ELSE 0 END AS CON_ORIGEN");
 
-QString consulta_crt()
+// The CRT query for the CRTs whose key meets `clave` ("= [CODIGO]" for one), its rows in `orden`.
+QString consulta_crt_de(const QString& clave, const QString& orden)
 {
     QStringList c;
     c << QStringLiteral("ICLI.NOMBRE AS REM_NOMBRE, ICLI.DIRECCION AS REM_DIRECCION, ICLI.PAIS AS REM_PAIS, "
@@ -72,12 +73,21 @@ QString consulta_crt()
                             // of 0 is one the line does not give (its editor stores an empty
                             // one as 0), so lines that give none sum to nothing, not to 0
                             "(SELECT NUMERO AS NUMERO_TOT, SUM(PESOBRUTO) AS BRUTO, SUM(NULLIF(PESONETO, 0)) AS NETO, "
-                            "SUM(VALOR) AS VALOR, MAX(MONEDA) AS MONEDA, SUM(VOLUMEN) AS VOLUMEN FROM TR600003 WHERE NUMERO = [CODIGO] "
-                            "GROUP BY NUMERO) TOT\n"
+                            "SUM(VALOR) AS VALOR, MAX(MONEDA) AS MONEDA, SUM(VOLUMEN) AS VOLUMEN FROM TR600003 WHERE NUMERO ")
+           + clave
+           + QStringLiteral(" GROUP BY NUMERO) TOT\n"
                             "WHERE C.REMITENTE = CLI.CODIGO AND C.EMPRESA = EMP.CODIGO\n"
-                            "AND C.CODIGO = [CODIGO] AND C.CODIGO = LIN.NUMERO\n"
+                            "AND C.CODIGO ")
+           + clave
+           + QStringLiteral(" AND C.CODIGO = LIN.NUMERO\n"
                             "AND ICLI.CODIGO = CLI.CODIGO AND TOT.NUMERO_TOT = C.CODIGO\n"
-                            "ORDER BY LIN.LINEA");
+                            "ORDER BY ")
+           + orden;
+}
+
+QString consulta_crt()
+{
+    return consulta_crt_de(QStringLiteral("= [CODIGO]"), QStringLiteral("LIN.LINEA"));
 }
 
 const QString kColumnasEmpresa = QStringLiteral(
@@ -177,6 +187,13 @@ QString doy_consulta_impresion(int tipo)
     default:
         return QString();
     }
+}
+
+QString consulta_crts(int claves)
+{
+    const QString marcas = QStringLiteral("in (") + QStringList(claves, QStringLiteral("?")).join(QLatin1Char(','))
+                           + QLatin1Char(')');
+    return consulta_crt_de(marcas, QStringLiteral("C.CODIGO, LIN.LINEA"));
 }
 
 QString reemplazo_codigo(const QString& consulta, int codigo)

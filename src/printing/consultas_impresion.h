@@ -14,6 +14,10 @@ class FilaEnEdicion;
 
 // The query text of the kind; empty for a kind without one.
 QString doy_consulta_impresion(int tipo);
+// The CRTs' query (kind 2) for `claves` keys at once, bound twice each in their order (the
+// keys' list is asked of the lines' totals and of the CRTs): each CRT's rows as its own query
+// gives them, in their order, the CRTs one after the other by key.
+QString consulta_crts(int claves);
 // Every "[CODIGO]" of the text replaced by the key.
 QString reemplazo_codigo(const QString& consulta, int codigo);
 // The text with every "[CODIGO]" made a '?' mark, for the key to be bound to each, and how many

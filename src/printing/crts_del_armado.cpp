@@ -1,8 +1,11 @@
 #include "printing/crts_del_armado.h"
 
 #include "database/claves_en_lotes.h"
+#include "database/dialecto.h"
+#include "database/sentencias_preparadas.h"
 #include "database/vtxquery.h"
 #include "printing/armado_campos.h"
+#include "printing/consultas_impresion.h"
 
 #include <QSqlQuery>
 
@@ -17,6 +20,7 @@ struct CrtsDelArmado {
     std::optional<QHash<int, QVariantList>> cabezales;
     std::optional<QHash<int, QHash<int, QString>>> descripciones;
     std::optional<QHash<int, QList<int>>> portadores;
+    std::optional<QHash<int, FilasDeConsulta>> consultas;
 };
 
 CrtsDelArmado& anunciados()
@@ -108,6 +112,52 @@ std::optional<QList<int>> portadores_anunciados(DBConn& db, int codigo)
         a->portadores = std::move(leidos);
     }
     return a->portadores->value(codigo);
+}
+
+namespace {
+
+// The print query's rows of `codigos`, by CRT: a CRT without rows has the columns and no row.
+// Statements of a power of two of keys (the last repeated where the list is shorter), at most 256
+// each, so that a handful of texts, each prepared once per connection, serve every list.
+QHash<int, FilasDeConsulta> leo_consultas(DBConn& db, const QList<int>& codigos)
+{
+    QHash<int, FilasDeConsulta> leidas;
+    constexpr qsizetype kMaxClaves = 256;
+    for (qsizetype desde = 0; desde < codigos.size(); desde += kMaxClaves) {
+        const QList<int> parte = codigos.mid(desde, kMaxClaves);
+        qsizetype cuantas = 1;
+        while (cuantas < parte.size())
+            cuantas *= 2;
+        QVariantList claves;
+        for (qsizetype i = 0; i < cuantas; ++i)
+            claves << parte.value(i, parte.last());
+        leo_preparada(db, consulta_crts(int(cuantas)), claves + claves, [&](QSqlQuery& q) {
+            const QSqlRecord registro = q.record();
+            for (const int codigo : parte)
+                leidas[codigo].registro = registro;
+            const int columnas = registro.count();
+            const int columna_clave = registro.indexOf(QStringLiteral("CODIGOC"));
+            while (q.next()) {
+                std::vector<QVariant>& valores =
+                    leidas[Campo(QStringLiteral("CODIGOC"), q.value(columna_clave)).AsInteger()].valores;
+                for (int i = 0; i < columnas; ++i)
+                    valores.push_back(q.value(i));
+            }
+        });
+    }
+    return leidas;
+}
+
+}  // namespace
+
+std::optional<FilasDeConsulta> consulta_anunciada(DBConn& db, int codigo)
+{
+    CrtsDelArmado* a = vigentes(db, codigo);
+    if (!a || !dialecto(db).es_servidor())
+        return std::nullopt;
+    if (!a->consultas)
+        a->consultas = leo_consultas(db, a->codigos);
+    return a->consultas->value(codigo);
 }
 
 void olvido_portadores_anunciados()

@@ -11,6 +11,7 @@
 #include "database/transaccion.h"
 #include "printing/consulta_lectura.h"
 #include "printing/consultas_impresion.h"
+#include "printing/crts_del_armado.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -64,7 +65,7 @@ const QString& cabeza_insercion()
 
 // The chunk rows of documents, written through `q`, which records every statement as its own
 // (SQL trace, change stamps).
-void inserto_trozos(TVtxQuery& q, const std::vector<std::pair<int, const std::vector<TrozoImpreso>*>>& documentos)
+std::vector<QVariantList> filas_de_trozos(const std::vector<std::pair<int, const std::vector<TrozoImpreso>*>>& documentos)
 {
     std::vector<QVariantList> filas;
     for (const auto& [codigo, trozos] : documentos)
@@ -72,6 +73,12 @@ void inserto_trozos(TVtxQuery& q, const std::vector<std::pair<int, const std::ve
             filas.push_back({codigo, t.tipo, t.orden, t.campo,
                              t.texto.isEmpty() ? QStringLiteral("") : t.texto,   // never NULL
                              t.orden_texto});
+    return filas;
+}
+
+void inserto_trozos(TVtxQuery& q, const std::vector<std::pair<int, const std::vector<TrozoImpreso>*>>& documentos)
+{
+    const std::vector<QVariantList> filas = filas_de_trozos(documentos);
     if (filas.empty())
         return;
     // SQLite runs inside the program: each row through one statement bound straight on its
@@ -387,6 +394,59 @@ void Tdatos::escribo_retenidos_de_manifiestos()
         escribo_retenidos();
 }
 
+namespace {
+
+// The deletes of the rows a save of `hojas` replaces: one statement for the covers' documents,
+// one per other sheet saved. A sheet of a manifest whose cover is saved with it needs none:
+// every delete runs before the inserts, and the cover's removes that sheet's stored rows (a held
+// save's rows that a later one replaces are gone already, see retengo).
+template <typename Hojas>
+std::vector<SentenciaConValores> borrados_de(const Hojas& hojas)
+{
+    std::set<int> con_caratula;
+    for (const auto& h : hojas)
+        if (h.tipo_hoja == 1)
+            con_caratula.insert(h.codigo);
+    std::map<std::pair<int, int>, QVariantList> borrados;   // (tipo_hoja, orden_hoja) -> keys
+    for (const auto& h : hojas) {
+        TrozoImpreso de_la_hoja;
+        de_la_hoja.tipo = h.tipo_hoja;
+        if (h.tipo_hoja != 1 && con_caratula.count(h.codigo) && reemplaza(1, 0, de_la_hoja))
+            continue;
+        QVariantList& claves = borrados[{h.tipo_hoja, h.tipo_hoja == 1 ? 0 : h.orden_hoja}];
+        if (!claves.contains(h.codigo))
+            claves << h.codigo;
+    }
+    std::vector<SentenciaConValores> sentencias;
+    for (const auto& [hoja, claves] : borrados) {
+        SentenciaConValores s{QStringLiteral("delete from TR600023 where codigo") + marcas_claves(claves.size()), claves};
+        if (hoja.first == 1) {
+            s.texto += QStringLiteral(" and (tipo = 1 or tipo = 3 or tipo = 4)");
+        } else {
+            s.texto += QStringLiteral(" and tipo=? and orden=?");
+            s.valores << hoja.first << hoja.second;
+        }
+        sentencias.push_back(std::move(s));
+    }
+    return sentencias;
+}
+
+// A server's save of sheets in one message: the locks, the deletes and the inserts, under one
+// savepoint, recorded through `q` as when each ran on its own.
+void escribo_en_un_envio(TVtxQuery& q, const QList<Bloqueo>& bloqueos, const std::vector<SentenciaConValores>& borrados,
+                         const std::vector<std::pair<int, const std::vector<TrozoImpreso>*>>& documentos)
+{
+    std::vector<SentenciaConValores> sentencias = borrados;
+    agrego_lotes_enlazados(sentencias, cabeza_insercion(), 6, filas_de_trozos(documentos));
+    q.Close();
+    dialecto(q.Database()).ejecuto_tras_bloqueos(q.Database(), bloqueos, sentencias);
+    // Traced and stamped as when each ran on its own: every delete, and the inserts' first.
+    for (size_t i = 0; i < sentencias.size(); ++i)
+        q.anoto_escritura(sentencias[i].texto, sentencias[i].valores, i <= borrados.size());
+}
+
+}  // namespace
+
 void Tdatos::escribo_hojas(const std::vector<HojasRetenidas>& hojas)
 {
     if (hojas.empty())
@@ -402,45 +462,25 @@ void Tdatos::escribo_hojas(const std::vector<HojasRetenidas>& hojas)
     QList<Bloqueo> bloqueos;
     for (const auto& b : nombres)
         bloqueos << Bloqueo::nombrado(b.second);
-    // The old rows: one statement for the covers' documents, one per other sheet saved. A sheet of
-    // a manifest whose cover is saved with it needs none: every delete runs before the inserts,
-    // and the cover's removes that sheet's stored rows (a held save's rows that a later one
-    // replaces are gone already, see retengo).
-    std::set<int> con_caratula;
-    for (const HojasRetenidas& h : hojas)
-        if (h.tipo_hoja == 1)
-            con_caratula.insert(h.codigo);
-    std::map<std::pair<int, int>, QVariantList> borrados;   // (tipo_hoja, orden_hoja) -> keys
-    for (const HojasRetenidas& h : hojas) {
-        TrozoImpreso de_la_hoja;
-        de_la_hoja.tipo = h.tipo_hoja;
-        if (h.tipo_hoja != 1 && con_caratula.count(h.codigo) && reemplaza(1, 0, de_la_hoja))
-            continue;
-        QVariantList& claves = borrados[{h.tipo_hoja, h.tipo_hoja == 1 ? 0 : h.orden_hoja}];
-        if (!claves.contains(h.codigo))
-            claves << h.codigo;
-    }
-    for (const auto& [hoja, claves] : borrados) {
-        QString sentencia = QStringLiteral("delete from TR600023 where codigo") + marcas_claves(claves.size());
-        QVariantList valores = claves;
-        if (hoja.first == 1) {
-            sentencia += QStringLiteral(" and (tipo = 1 or tipo = 3 or tipo = 4)");
-        } else {
-            sentencia += QStringLiteral(" and tipo=? and orden=?");
-            valores << hoja.first << hoja.second;
-        }
-        if (bloqueos.isEmpty()) {
-            cons.EjecutoPreparada(sentencia, valores);
-        } else {
-            cons.Close();
-            dialecto(m_db).consulta_tras_bloqueos(m_db, bloqueos, sentencia, valores);
-            cons.anoto_escritura(sentencia, valores);
-            bloqueos.clear();
-        }
-    }
+    const std::vector<SentenciaConValores> borrados = borrados_de(hojas);
     std::vector<std::pair<int, const std::vector<TrozoImpreso>*>> documentos;
     for (const HojasRetenidas& h : hojas)
         documentos.emplace_back(h.codigo, &h.filas);
+    if (dialecto(m_db).sentencias_en_un_envio()) {
+        // A server takes the locks, the deletes and the inserts in one message.
+        escribo_en_un_envio(cons, bloqueos, borrados, documentos);
+        return;
+    }
+    for (const SentenciaConValores& b : borrados) {
+        if (bloqueos.isEmpty()) {
+            cons.EjecutoPreparada(b.texto, b.valores);
+        } else {
+            cons.Close();
+            dialecto(m_db).consulta_tras_bloqueos(m_db, bloqueos, b.texto, b.valores);
+            cons.anoto_escritura(b.texto, b.valores);
+            bloqueos.clear();
+        }
+    }
     inserto_trozos(cons, documentos);
 }
 
@@ -578,7 +618,14 @@ void Tdatos::cargo_consulta_impresion(int tipo, int cod)
         // the key written in.
         const int marcas = guardada->marcas;
         const QString& preparable = guardada->preparable;
-        if (!preparable.isEmpty()) {
+        // A CRT announced to the assembly scope: its rows were read with the other CRTs'.
+        std::optional<armado::FilasDeConsulta> leidas;
+        if (tipo == 2)
+            leidas = armado::consulta_anunciada(m_db, cod);
+        if (leidas) {
+            lineas_sql(cons_impr, {reemplazo_codigo(texto, cod)});
+            cons_impr.AbroLeido(leidas->registro, std::move(leidas->valores));
+        } else if (!preparable.isEmpty()) {
             lineas_sql(cons_impr, {preparable});
             cons_impr.AbroPreparada(QVariantList(marcas, cod));
         } else {

@@ -154,12 +154,13 @@ TEST_P(DatosImpresion, CargarYGuardarSinCambiosDejaLasMismasFilas)
 TEST_P(DatosImpresion, HojasDeCualquierCantidadDeTrozosSeGuardanEnteras)
 {
     // The rows go in batches and smaller statements for the rest, kept on the connection
-    // between saves: every count must store each chunk once, in its place.
-    for (const int campos : {1, 99, 100, 101, 227, 3, 164}) {
+    // between saves: every count must store each chunk once, in its place. A server takes the
+    // save in one message up to the values a message holds; more rows go statement by statement.
+    for (const int campos : {1, 99, 100, 101, 227, 3, 164, 1500}) {
         SCOPED_TRACE(campos);
         QList<QPair<QString, QString>> hoja;
         for (int c = 0; c < campos; ++c)
-            hoja.append({QStringLiteral("C%1").arg(c, 3, 10, QLatin1Char('0')), QStringLiteral("v%1").arg(c)});
+            hoja.append({QStringLiteral("C%1").arg(c, 4, 10, QLatin1Char('0')), QStringLiteral("v%1").arg(c)});
         // the last field takes two chunks
         hoja.last().second = QString(250, QLatin1Char('z'));
         guardo(12, 2, 0, hoja);

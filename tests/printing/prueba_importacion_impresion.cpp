@@ -270,6 +270,38 @@ TEST_P(ImportacionConImpresion, LosCrtsDeUnArmadoRearmanLosManifiestosQueLosLlev
     EXPECT_EQ(valores_guardados(mic(), QStringLiteral("1,2,3,10,11")), juntos);
 }
 
+// The print query's rows of the CRTs an assembly is told of, read together: each CRT prints its
+// own rows, as when it is assembled alone. Two CRTs of the same lines keep each its own number,
+// a CRT without lines (its query gives no row) prints its boxes empty as alone, and the CRT
+// whose key fills the read's list of keys up to its size gets its lines once.
+TEST_P(ImportacionConImpresion, LosCrtsLeidosJuntosImprimenCadaUnoLoSuyo)
+{
+    crt_con_lineas(1, QStringLiteral("C-1"), {{5, 840}, {2, 840}});
+    crt_con_lineas(2, QStringLiteral("C-2"), {{5, 840}, {2, 840}});
+    crt_con_lineas(3, QStringLiteral("C-3"), {});
+    const QList<int> crts{3, 1, 2};
+    const auto armo_crts = [&] {
+        for (int cod : crts)
+            gl_datos_impresion_crt->armo_campos_impresion(contexto_impresion(), 2, cod, true);
+    };
+    {
+        Transaccion tx(mic());
+        impresion_mic().en_un_armado(crts, armo_crts);
+        tx.commit();
+    }
+    const QStringList juntos = valores_guardados(mic(), QStringLiteral("1,2,3"));
+    EXPECT_EQ(valor(1, 2, 0, QStringLiteral("CAMPO2-0")), QStringLiteral("C-1 "));
+    EXPECT_EQ(valor(2, 2, 0, QStringLiteral("CAMPO2-0")), QStringLiteral("C-2 "));
+    for (int cod : {1, 2}) {
+        const QString lineas = lineas_de(cod, 2, 0, QStringLiteral("CAMPO11-0"));
+        EXPECT_EQ(lineas.count(QStringLiteral("DESCRIPCION LARGA 1")), 1) << cod << ": " << lineas.toStdString();
+        EXPECT_EQ(lineas.count(QStringLiteral("DESCRIPCION LARGA 2")), 1) << cod << ": " << lineas.toStdString();
+    }
+
+    armo_crts();
+    EXPECT_EQ(valores_guardados(mic(), QStringLiteral("1,2,3")), juntos);
+}
+
 INSTANCIO_MOTORES(ImportacionConImpresion);
 
 }  // namespace
