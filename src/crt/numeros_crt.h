@@ -14,6 +14,11 @@ namespace dravolt {
 // the positions in `crts` of those a CRT holds.
 QSet<int> crts_existentes(DBConn& db, const QList<QPair<int, QString>>& crts);
 
+// What crts_existentes asks for one number of `empresa`, as "<table> where <condition> = ", the
+// number (trimmed) written after it as a literal: for a caller that joins it into a statement of
+// its own, each row of which gives the CRT's key.
+QString desde_crt_existente(int empresa);
+
 // Inside a transaction that is about to create the CRTs of `crts` (company, number): their numbers
 // checked free together, in one statement under the locks each one's save would take (held until
 // the transaction ends). A number another CRT holds raises ConflictoEstaciones with

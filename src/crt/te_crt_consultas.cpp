@@ -101,6 +101,12 @@ bool crt_interno::numero_tomado_tras_bloqueos(DBConn& db, const QList<NumeroCrt>
                 .isEmpty();
 }
 
+QString desde_crt_existente(int empresa)
+{
+    // numero_tomado's condition for a CRT not yet saved (key 0).
+    return QStringLiteral("TR600004 where empresa=") + n(empresa) + QStringLiteral(" and codigo<>0 and numero=");
+}
+
 void verifico_numeros_crt_libres(DBConn& db, const QList<QPair<int, QString>>& crts)
 {
     QList<NumeroCrt> numeros;

@@ -257,6 +257,7 @@ void ImportacionMic::olvido_archivo_anterior()
     m_avisos.clear();
     m_revisar.clear();
     m_crts_nuevos.clear();
+    m_crts_guardados_leidos.reset();
     m_crts_creados.clear();
     m_numeros_creados.clear();
     m_casillas_vacias.clear();
@@ -374,12 +375,11 @@ bool ImportacionMic::importo_documento(const ElementoXml& elemento_raiz)
 
     // Every name the header and the CRTs give is looked up before anything is written, and a file
     // that names what the database does not know is not imported.
+    const ElementoXml crts = lista(raiz, "CRTS");
+    busco_nombres_juntos(elemento_raiz, crts, lista(raiz, "ASOCIACIONES"));
     leo_cabezal(elemento_raiz);
     if (m_errores.isEmpty())
         reviso_cabezal(elemento_raiz);
-    const ElementoXml crts = lista(raiz, "CRTS");
-    if (!crts.isNull())
-        busco_nombres_juntos(crts, lista(raiz, "ASOCIACIONES"));
     if ((!crts.isNull() && importo_crts(crts)) || !m_errores.isEmpty())
         return false;
 
@@ -469,7 +469,9 @@ void ImportacionMic::leo_cabezal(const ElementoXml& elemento_raiz)
         m_camion_cargado = cam.cargo_por_matricula(n);
         return m_camion_cargado ? cam.codigo : 0;
     });
-    m.chofer = codigo("CHOFER", [&](const QString& n) { return ctx.maestros.choferes.doy_codigo(n); });
+    m.chofer = codigo("CHOFER", [&](const QString& n) {
+        return una_vez(m_vistos, QStringLiteral("chofer|") + n, [&] { return ctx.maestros.choferes.doy_codigo(n); });
+    });
     m.semi = codigo("MAT_SEMI", [&](const QString& n) { return ctx.maestros.semirremolques.doy_codigo(n); });
     m.aduana_ingreso = codigo("ADUANAINGRESO", [&](const QString& n) { return aduana(ctx.maestros.oficinas_aduana, n, kPaisLocal); });
     m.aduana_partida = codigo("ADUANASALIDA", [&](const QString& n) { return aduana(ctx.maestros.oficinas_aduana, n, kPaisLocal); });
@@ -553,12 +555,9 @@ void ImportacionMic::reviso_cabezal(const ElementoXml& elemento_raiz)
         m_avisos << pre + falta;
 }
 
-QSet<int> ImportacionMic::crts_guardados(const ElementoXml& crts)
+void ImportacionMic::numeros_de_crts(const ElementoXml& crts, QList<QPair<int, QString>>& numeros, QList<int>& posiciones)
 {
-    // Every entry with a number and a known company, asked together; an entry the loop of
-    // importo_crts refuses before asking is left out.
-    QList<QPair<int, QString>> numeros;
-    QList<int> posiciones;
+    // An entry the loop of importo_crts refuses before asking is left out.
     int k = 0;
     for (ElementoXml elemento = crts.primer_hijo(); !elemento.isNull(); elemento = elemento.siguiente()) {
         const HijosXml e(elemento);
@@ -572,6 +571,16 @@ QSet<int> ImportacionMic::crts_guardados(const ElementoXml& crts)
         numeros.append({emp, numero});
         posiciones << k;
     }
+}
+
+QSet<int> ImportacionMic::crts_guardados(const ElementoXml& crts)
+{
+    if (m_crts_guardados_leidos)
+        return *m_crts_guardados_leidos;
+    // Every entry with a number and a known company, asked together.
+    QList<QPair<int, QString>> numeros;
+    QList<int> posiciones;
+    numeros_de_crts(crts, numeros, posiciones);
     QSet<int> r;
     for (const int i : crts_existentes(ctx.carta_porte.base(), numeros))
         r.insert(posiciones[i]);

@@ -115,12 +115,19 @@ private:
     bool importo_documento(const ElementoXml& raiz);
     // Each returns true when it met an error (its messages are in m_errores).
     bool importo_crts(const ElementoXml& lista);
-    // The positions (from 1) of the entries of CRTS whose CRT is stored, asked in one statement.
+    // The positions (from 1) of the entries of CRTS whose CRT is stored, asked in one statement
+    // (or as busco_nombres_juntos found them).
     QSet<int> crts_guardados(const ElementoXml& lista);
-    // The customers, destination cities and kinds of package the entries of CRTS and ASOCIACIONES
-    // name, asked together (one statement per connection) as their owners ask each, their answers
-    // kept in the file's names; a customer not found so is left to its owner, which looks further.
-    void busco_nombres_juntos(const ElementoXml& crts, const ElementoXml& asociaciones);
+    // The (company, number) of each entry of CRTS the loop of importo_crts asks about (one with a
+    // number of a CRT's width and a known company), and its position from 1.
+    void numeros_de_crts(const ElementoXml& lista, QList<QPair<int, QString>>& numeros, QList<int>& posiciones);
+    // The header's driver and the customers, destination cities and kinds of package the entries
+    // of CRTS and ASOCIACIONES name, asked together (one statement per connection) as their owners
+    // ask each, their answers kept in the file's names; a customer not found so is left to its
+    // owner, which looks further. On the CRTs' connection the same statement also finds which
+    // entries of CRTS are stored, as crts_guardados would. Only on a server, where each statement
+    // is a round trip.
+    void busco_nombres_juntos(const ElementoXml& raiz, const ElementoXml& crts, const ElementoXml& asociaciones);
     bool importo_lineas(const ElementoXml& lista, int posicion_crt);
     bool importo_imagenes(const ElementoXml& lista, int posicion_crt);
     bool importo_asociaciones(const ElementoXml& lista);
@@ -145,6 +152,9 @@ private:
     // (the save of one that another workstation stored since refuses its number, and the file
     // is tried again).
     std::vector<bool> m_crts_nuevos;
+    // The positions of the entries of CRTS found stored by busco_nombres_juntos; none when it did
+    // not ask (crts_guardados then asks).
+    std::optional<QSet<int>> m_crts_guardados_leidos;
     QList<int> m_crts_creados;  // keys of the CRTs this file created
     QStringList m_numeros_creados;   // and their numbers as saved, in the same order
     QStringList m_casillas_vacias;   // for each CRT it created, the boxes its papers print empty

@@ -66,14 +66,14 @@ inline ElementoXml lista(const HijosXml& raiz, const char* nombre)
     return raiz.hijo(QLatin1String(nombre));
 }
 
-// The company of that foreign document number (0 when none), looked up once per file.
+// The company of that foreign document number (0 when none), looked up once per file. Only its
+// code is used: the company is not loaded.
 inline int empresa_por_documento(empresa& e, const QString& documento, QHash<QString, int>& vistas)
 {
     const auto it = vistas.constFind(documento);
     if (it != vistas.cend())
         return it.value();
-    e.inicializo();
-    const int cod = documento.isEmpty() || !e.cargo_por_NumDocumento(documento) ? 0 : e.codigo;
+    const int cod = documento.isEmpty() ? 0 : e.codigo_por_NumDocumento(documento);
     vistas.insert(documento, cod);
     return cod;
 }

@@ -1,15 +1,20 @@
-// The names a file's CRTs and associations give (customers, destination cities, kinds of
-// package), asked of the database together before the entries are read one by one.
+// The names a file's header, CRTs and associations give (the driver, customers, destination
+// cities, kinds of package) and which of its CRTs are stored, asked of the database together
+// before the entries are read one by one.
 #include "mic/importacion_mic.h"
 #include "mic/importacion_mic_interno.h"
 
+#include "crt/numeros_crt.h"
+#include "crt/te_crt.h"
 #include "database/consultas.h"
 #include "database/dialecto.h"
 #include "database/vtxquery.h"
+#include "parties/te_chofer.h"
 
 #include <QHash>
 #include <QSet>
 
+#include <optional>
 #include <vector>
 
 namespace dravolt {
@@ -27,17 +32,59 @@ struct Busqueda {
     QString valor;
     QString columna;      // what the row gives: the code, or 1 for a row that exists
     bool sin_fila_es_cero;   // no row answers 0 (else the owner is asked again: it looks further)
+    int posicion_crt = 0;    // for an entry of CRTS (from 1): a row says its CRT is stored
 };
+
+// The answer of each look-up (the first row's, as its owner reads it; none without a row): one
+// statement per connection, each look-up a part of it, its rows tagged with its place.
+std::vector<std::optional<int>> leo_busquedas(const std::vector<Busqueda>& busquedas)
+{
+    QHash<DBConn*, QList<int>> por_base;
+    QList<DBConn*> bases;
+    for (int i = 0; i < int(busquedas.size()); ++i) {
+        if (!por_base.contains(busquedas[size_t(i)].base))
+            bases << busquedas[size_t(i)].base;
+        por_base[busquedas[size_t(i)].base] << i;
+    }
+    std::vector<std::optional<int>> r(busquedas.size());
+    for (DBConn* db : std::as_const(bases)) {
+        TVtxQuery c(*db);   // each value quoted as its own connection's engine reads it
+        QStringList partes;
+        for (const int i : por_base.value(db)) {
+            const Busqueda& b = busquedas[size_t(i)];
+            partes << QStringLiteral("select %1, %2 from ").arg(i).arg(b.columna) + b.desde + c.StrQuoted(b.valor);
+        }
+        lineas_sql(c, {partes.join(QStringLiteral(" union all "))});
+        for (c.Open(); !c.Eof(); c.Next()) {
+            const size_t i = size_t(c.Fields(0).AsInteger());
+            if (i < r.size() && !r[i])
+                r[i] = c.Fields(1).AsInteger();   // the first row answers, as the owner reads it
+        }
+        c.Close();
+    }
+    return r;
+}
+
+// The look-ups of the CRTs of `numeros` (company, number), the entries of CRTS at `posiciones`,
+// as crts_existentes asks, on their connection.
+void agrego_crts(std::vector<Busqueda>& busquedas, DBConn& db, const QList<QPair<int, QString>>& numeros,
+                 const QList<int>& posiciones)
+{
+    for (qsizetype i = 0; i < numeros.size(); ++i)
+        busquedas.push_back({&db, QString(), desde_crt_existente(numeros[i].first), numeros[i].second.trimmed(),
+                             QStringLiteral("codigo"), false, posiciones[i]});
+}
 
 }  // namespace
 
-void ImportacionMic::busco_nombres_juntos(const ElementoXml& crts, const ElementoXml& asociaciones)
+void ImportacionMic::busco_nombres_juntos(const ElementoXml& raiz, const ElementoXml& crts, const ElementoXml& asociaciones)
 {
     // Only where each statement is a round trip to a server: an engine inside the program answers
     // the owners' own look-ups, one by one, for less than the statement that joins them.
     const auto servidor = [](DBConn& db) { return dialecto(db).es_servidor(); };
     if (!servidor(ctx.maestros.clientela.base()) && !servidor(ctx.maestros.ciudades.base())
-        && !servidor(ctx.maestros.embalajes.base()))
+        && !servidor(ctx.maestros.embalajes.base()) && !servidor(ctx.maestros.choferes.base())
+        && !servidor(ctx.carta_porte.base()))
         return;
     std::vector<Busqueda> busquedas;
     QSet<QString> pedidas;
@@ -55,7 +102,12 @@ void ImportacionMic::busco_nombres_juntos(const ElementoXml& crts, const Element
             agrego(ctx.maestros.embalajes.base(), QStringLiteral("bulto|") + cod,
                    QStringLiteral("DUA00016 where codigo = "), cod, "1", true);
     };
-    for (ElementoXml elemento = crts.primer_hijo(); !elemento.isNull(); elemento = elemento.siguiente()) {
+    // As chofer::doy_codigo asks.
+    if (const QString chofer_ = texto(HijosXml(raiz), "CHOFER"); !chofer_.isEmpty())
+        agrego(ctx.maestros.choferes.base(), QStringLiteral("chofer|") + chofer_, QStringLiteral("TR600028 where nombre="),
+               chofer_.trimmed().toUpper(), "codigo", true);
+    for (ElementoXml elemento = crts.isNull() ? ElementoXml() : crts.primer_hijo(); !elemento.isNull();
+         elemento = elemento.siguiente()) {
         const HijosXml e(elemento);
         // As clientes::doy_codigo asks first; a name it does not find there it looks for further.
         for (const char* campo : {"REMITENTE", "DESTINATARIO", "CONSIGNATARIO", "DESTINATARIOTRANSITO"})
@@ -76,35 +128,25 @@ void ImportacionMic::busco_nombres_juntos(const ElementoXml& crts, const Element
         for (ElementoXml a = asociaciones.primer_hijo(); !a.isNull(); a = a.siguiente())
             bulto(HijosXml(a));
 
-    // One statement per connection: each look-up a part of it, its rows tagged with its place.
-    QHash<DBConn*, QList<int>> por_base;
-    QList<DBConn*> bases;
-    for (int i = 0; i < int(busquedas.size()); ++i) {
-        if (!por_base.contains(busquedas[size_t(i)].base))
-            bases << busquedas[size_t(i)].base;
-        por_base[busquedas[size_t(i)].base] << i;
+    // Which entries of CRTS are stored, as crts_existentes asks: with the file's names, in the
+    // same statement. Their creation checks the new ones' numbers again under its locks.
+    if (!crts.isNull() && servidor(ctx.carta_porte.base())) {
+        QList<QPair<int, QString>> numeros;
+        QList<int> posiciones;
+        numeros_de_crts(crts, numeros, posiciones);
+        agrego_crts(busquedas, ctx.carta_porte.base(), numeros, posiciones);
+        m_crts_guardados_leidos.emplace();
     }
-    std::vector<bool> halladas(busquedas.size(), false);
-    for (DBConn* db : std::as_const(bases)) {
-        TVtxQuery c(*db);   // each value quoted as its own connection's engine reads it
-        QStringList partes;
-        for (const int i : por_base.value(db)) {
-            const Busqueda& b = busquedas[size_t(i)];
-            partes << QStringLiteral("select %1, %2 from ").arg(i).arg(b.columna) + b.desde + c.StrQuoted(b.valor);
+    const std::vector<std::optional<int>> respuestas = leo_busquedas(busquedas);
+    for (size_t i = 0; i < busquedas.size(); ++i) {
+        const Busqueda& b = busquedas[i];
+        if (b.posicion_crt > 0) {
+            if (respuestas[i])
+                m_crts_guardados_leidos->insert(b.posicion_crt);
+        } else if (respuestas[i] || b.sin_fila_es_cero) {
+            m_vistos.insert(b.clave, respuestas[i].value_or(0));
         }
-        lineas_sql(c, {partes.join(QStringLiteral(" union all "))});
-        for (c.Open(); !c.Eof(); c.Next()) {
-            const size_t i = size_t(c.Fields(0).AsInteger());
-            if (i >= busquedas.size() || halladas[i])
-                continue;   // the first row answers, as the owner reads it
-            halladas[i] = true;
-            m_vistos.insert(busquedas[i].clave, c.Fields(1).AsInteger());
-        }
-        c.Close();
     }
-    for (size_t i = 0; i < busquedas.size(); ++i)
-        if (!halladas[i] && busquedas[i].sin_fila_es_cero)
-            m_vistos.insert(busquedas[i].clave, 0);
 }
 
 }  // namespace dravolt

@@ -415,6 +415,19 @@ bool empresa::cargo_por_NumDocumento(const QString& num)
     return cargo(cod);
 }
 
+int empresa::codigo_por_NumDocumento(const QString& num)
+{
+    // The first row cargo_por_NumDocumento reads, with whether cargo finds its company row.
+    int cod = 0;
+    if (!abro_fila({QStringLiteral("SELECT a.codigo, (select count(*) from TR600110 e where e.codigo = a.codigo)"),
+                    QStringLiteral("FROM TR600010 a"), QStringLiteral("WHERE a.nro_doc_ext = ") + comillas(num.trimmed())}))
+        return 0;
+    if (cons.Fields(1).AsInteger() > 0)
+        cod = cons.Fields(0).AsInteger();
+    cons.Close();
+    return cod;
+}
+
 void empresa::listaParaExportar(ListaItems& lista, TPaises& paises, Tipo_Doc_Personal& tipos_documento)
 {
     lista.limpio();

@@ -88,6 +88,9 @@ public:
     void salvo();
     // The company whose foreign document number is `num` trimmed; no row: false, record unchanged.
     bool cargo_por_NumDocumento(const QString& num);
+    // The code of the company cargo_por_NumDocumento would load, in one statement, the record left
+    // as it is: 0 when it would load none (no such document number, or no company row for it).
+    int codigo_por_NumDocumento(const QString& num);
     // Every own company, ticked, with all its columns (document type names, "SI"/"NO" for the
     // authorised operator, the expiry as dd/MM/yyyy); country and document type names from the
     // tables handed.

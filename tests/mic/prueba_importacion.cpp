@@ -697,6 +697,63 @@ TEST_P(ImportacionArchivos, LosNombresPedidosJuntosSonLosDeSusDuenios)
     EXPECT_TRUE(existe(QStringLiteral("procesados/b_mismo_nombre.xml.pro")));
 }
 
+// The file's CRT entries are told stored or new, and its driver found, as their owners tell them:
+// a stored CRT of the entry's company is not created again nor checked (a customer the database
+// does not know is no error there), the same number of another company is a new CRT whose names
+// are checked, and the driver is found whatever the case of its name, also in a file without CRTS.
+TEST_P(ImportacionArchivos, CrtsGuardadosYChoferComoLosDicenSusDuenios)
+{
+    const QString remitente_uy900 = texto(QStringLiteral("select remitente from TR600004 where numero='UY900'"));
+    struct Caso {
+        const char* archivo;
+        const char* empresa_crt;   // the foreign document of the CRT entry's company
+        const char* numero_crt;    // none: the file has no CRTS
+        const char* remitente;
+        const char* chofer;
+        QStringList errores;
+    };
+    const Caso casos[] = {
+        {"a_guardado.xml", "EXT-100", "UY900", "NADIE SA", "JUAN PEREZ &amp; HIJOS", {}},
+        {"b_de_otra_empresa.xml", "EXT-200", "UY900", "NADIE SA", "JUAN PEREZ &amp; HIJOS",
+         {QStringLiteral("CRT [1]: REMITENTE \"NADIE SA\" no existe.")}},
+        {"c_chofer_en_minusculas.xml", "EXT-100", "UYC3", "EXPORTADORA SA", " juan perez &amp; hijos ", {}},
+        {"d_chofer_desconocido.xml", "EXT-100", "UYC4", "EXPORTADORA SA", "JUAN PEREZ",
+         {QStringLiteral("CHOFER \"JUAN PEREZ\" no existe.")}},
+        {"e_sin_crts.xml", "EXT-100", nullptr, "EXPORTADORA SA", "juan perez &amp; hijos", {}},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        QString texto = archivo(QStringLiteral("IMP-G%1").arg(++n));
+        if (c.numero_crt)
+            texto.replace(QStringLiteral("<NUMCRT>UY100</NUMCRT><EMPRESA>EXT-100<"),
+                          QStringLiteral("<NUMCRT>%1</NUMCRT><EMPRESA>%2<").arg(QLatin1String(c.numero_crt), QLatin1String(c.empresa_crt)));
+        else
+            texto.remove(QRegularExpression(QStringLiteral("<CRTS>.*</CRTS>"), QRegularExpression::DotMatchesEverythingOption));
+        // Only line 1 of the stored UY900 is carried.
+        texto.remove(QRegularExpression(QStringLiteral("<A><EMPRESA>EXT-100</EMPRESA><CRT>UY100</CRT>.*?</A>")));
+        texto.replace(QStringLiteral("<REMITENTE>EXPORTADORA SA<"), QStringLiteral("<REMITENTE>%1<").arg(QLatin1String(c.remitente)));
+        texto.replace(QStringLiteral("<CHOFER>JUAN PEREZ &amp; HIJOS<"), QStringLiteral("<CHOFER>%1<").arg(QLatin1String(c.chofer)));
+        escribo(QLatin1String(c.archivo), texto);
+    }
+    ImportacionMic imp(contexto_importacion());
+    const auto errores = importo_todo(imp);
+    n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.archivo);
+        const QString numero = QStringLiteral("numero='IMP-G%1'").arg(++n);
+        EXPECT_EQ(errores.at(QLatin1String(c.archivo)), c.errores);
+        EXPECT_EQ(cuento(QStringLiteral("TR600007"), numero), c.errores.isEmpty() ? 1 : 0);
+        if (c.errores.isEmpty()) {
+            EXPECT_EQ(entero(QStringLiteral("select chofer from TR600007 where ") + numero), k.chofer);
+        }
+    }
+    // The stored CRT is neither created again nor changed; the one of the other company not made.
+    EXPECT_EQ(cuento(QStringLiteral("TR600004"), QStringLiteral("numero='UY900'")), 1);
+    EXPECT_EQ(texto(QStringLiteral("select remitente from TR600004 where numero='UY900'")), remitente_uy900);
+    EXPECT_EQ(cuento(QStringLiteral("TR600004"), QStringLiteral("numero='UYC3'")), 1);
+    EXPECT_EQ(cuento(QStringLiteral("TR600004"), QStringLiteral("numero='UYC4'")), 0);
+}
+
 // The customs reference data every file asks alike (the transport kind "VIA CARRETERA", the
 // apportionment kinds) is read once per run: each file of a run gets it, and a later run reads it
 // again, changed since.

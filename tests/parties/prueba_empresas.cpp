@@ -215,6 +215,45 @@ TEST_P(PruebaEmpresas, CargarSinFilaDeEmpresaTraeDatosYNumeraciones)
     EXPECT_EQ(gl_empresa->Numeraciones.count(), 1);
 }
 
+// The code of a foreign document number without loading the company: the one its load would
+// give, 0 where the load finds none (no such number, or a customs-data row whose company row is
+// gone), and the record in memory left as it was.
+TEST_P(PruebaEmpresas, CodigoPorDocumentoEsElQueDaSuCarga)
+{
+    creo();
+    empresa& e = *gl_empresa;
+    e.inicializo();
+    e.nombre = QStringLiteral("CON FILA");
+    e.nro_doc_ex = QStringLiteral("EXT-1");
+    e.salvo();
+    const int con_fila = e.codigo;
+    e.inicializo();
+    e.nombre = QStringLiteral("SIN FILA");
+    e.nro_doc_ex = QStringLiteral("EXT-2");
+    e.salvo();
+    const int sin_fila = e.codigo;
+    ejecuto(QStringLiteral("delete from TR600110 where codigo = %1").arg(sin_fila));
+    ASSERT_NE(con_fila, sin_fila);
+
+    const struct {
+        const char* documento;
+        int codigo;
+    } casos[] = {{"EXT-1", con_fila}, {"  EXT-1 ", con_fila}, {"EXT-2", 0}, {"NO-EXISTE", 0}, {"ext-1", -1}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.documento);
+        const QString documento = QString::fromLatin1(c.documento);
+        e.inicializo();
+        e.nombre = QStringLiteral("EN MEMORIA");
+        const int codigo = e.codigo_por_NumDocumento(documento);
+        EXPECT_EQ(e.nombre, QStringLiteral("EN MEMORIA"));
+        e.inicializo();
+        const int cargada = e.cargo_por_NumDocumento(documento) ? e.codigo : 0;
+        EXPECT_EQ(codigo, cargada);
+        if (c.codigo >= 0)
+            EXPECT_EQ(codigo, c.codigo);
+    }
+}
+
 // A company loaded inside a transaction (an import's file) holds what the same load outside one
 // holds: its row, its customs data and each numbering row, from their own tables.
 TEST_P(PruebaEmpresas, CargarDentroDeUnaTransaccionTraeLoMismoQueFuera)
