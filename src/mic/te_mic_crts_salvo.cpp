@@ -539,14 +539,30 @@ struct EnvioDelManifiesto {
     }
 };
 
-// The stored rows' deletes (those of borro_filas_del_manifiesto) and the new rows
+// The most values of the new rows that travel written into the message: a larger manifest's rows
+// go after it in their statements kept prepared, which the server does not read and plan again
+// at every save (a message's values are written into its text).
+constexpr size_t kValoresEnElEnvio = 1200;
+
+size_t valores_de(const FilasDelManifiesto& filas)
+{
+    size_t r = 0;
+    for (const auto* tabla : {&filas.crts, &filas.lineas, &filas.contenedores, &filas.imagenes})
+        if (!tabla->empty())
+            r += tabla->size() * size_t(tabla->front().size());
+    return r;
+}
+
+// The stored rows' deletes (those of borro_filas_del_manifiesto) and, `con_filas`, the new rows
 // (those of inserto_enlazadas), in that order.
-EnvioDelManifiesto borrados_y_filas(int codigo, const FilasDelManifiesto& filas)
+EnvioDelManifiesto borrados_y_filas(int codigo, const FilasDelManifiesto& filas, bool con_filas)
 {
     EnvioDelManifiesto r;
     for (const auto& [tabla, clave] : kBorrados)
         r.agrego({QStringLiteral("delete from %1 where %2=%3").arg(QLatin1String(tabla), QLatin1String(clave), n(codigo)), {}},
                  true);
+    if (!con_filas)
+        return r;
     r.agrego_filas(QLatin1String(kCabezaCrts), filas.crts);
     r.agrego_filas(QLatin1String(kCabezaLineas), filas.lineas);
     r.agrego_filas(QLatin1String(kCabezaContenedores), filas.contenedores);
@@ -558,7 +574,8 @@ EnvioDelManifiesto borrados_y_filas(int codigo, const FilasDelManifiesto& filas)
 // stored rows go, the new ones are written, the balance marks of `lineas` are set and then
 // `despues` (the caller's other rows, statements without values) run, all in one message under
 // one savepoint (each would be a round trip): a failure undoes all of it and raises, naming the
-// statement that failed. When `despues` names a table the database lacks (one the upgrades have
+// statement that failed. The rows of a large manifest are written after that message, bound
+// (the marks and `despues` do not depend on them). When `despues` names a table the database lacks (one the upgrades have
 // not reached), the rest goes again alone and `despues` is left to the caller. Whether this ran
 // (false, with nothing written, where the rows or the marks go another way); `despues_escritas`
 // tells whether `despues` went with it.
@@ -575,7 +592,8 @@ bool escribo_en_un_envio(int codigo, TVtxQuery& cons, Mic_CRTS& crts, crt& saldo
     const std::optional<std::vector<SentenciaConValores>> marcas = saldos.sentencias_de_saldos(lineas, sumas);
     if (!marcas)
         return false;
-    EnvioDelManifiesto envio = borrados_y_filas(codigo, *filas);
+    const bool filas_en_el_envio = valores_de(*filas) <= kValoresEnElEnvio;
+    EnvioDelManifiesto envio = borrados_y_filas(codigo, *filas, filas_en_el_envio);
     const size_t propias = envio.sentencias.size();
     envio.sentencias.insert(envio.sentencias.end(), marcas->begin(), marcas->end());
     const size_t sin_despues = envio.sentencias.size();
@@ -597,6 +615,8 @@ bool escribo_en_un_envio(int codigo, TVtxQuery& cons, Mic_CRTS& crts, crt& saldo
     if (despues_escritas)
         for (const QString& sentencia : despues)
             cons.anoto_escritura(sentencia);
+    if (!filas_en_el_envio)
+        inserto_enlazadas(cons, *filas);
     return true;
 }
 
