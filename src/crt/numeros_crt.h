@@ -2,6 +2,7 @@
 // CRT numbers asked many at once.
 
 #include "database/dbobj.h"
+#include "database/dialecto.h"
 
 #include <QList>
 #include <QPair>
@@ -18,6 +19,12 @@ QSet<int> crts_existentes(DBConn& db, const QList<QPair<int, QString>>& crts);
 // number (trimmed) written after it as a literal: for a caller that joins it into a statement of
 // its own, each row of which gives the CRT's key.
 QString desde_crt_existente(int empresa);
+
+// The locks verifico_numeros_crt_libres takes for new CRTs of `empresas`, in its order (the key
+// allocation's, then each company's numbers by code), and the refusal it raises for a number
+// taken: for a caller that takes them in a message of its own and reads the numbers after them.
+QList<Bloqueo> bloqueos_numeros_crt(QList<int> empresas);
+[[noreturn]] void rechazo_numero_crt_tomado();
 
 // Inside a transaction that is about to create the CRTs of `crts` (company, number): their numbers
 // checked free together, in one statement under the locks each one's save would take (held until

@@ -76,19 +76,15 @@ bool crt_interno::numero_tomado_tras_bloqueos(DBConn& db, const QList<NumeroCrt>
 {
     if (numeros.isEmpty())
         return false;
-    // Locks are always taken in one order: the key allocation's before the companies' numbers,
-    // and those by company code, so that two workstations never wait on each other in a circle.
-    QList<Bloqueo> bloqueos;
     QList<int> empresas;
+    bool nuevo = false;
     for (const NumeroCrt& x : numeros) {
-        if (x.codigo == 0 && bloqueos.isEmpty())
-            bloqueos << Bloqueo::claves(QStringLiteral("TR600004"));
-        if (!empresas.contains(x.empresa))
-            empresas << x.empresa;
+        nuevo = nuevo || x.codigo == 0;
+        empresas << x.empresa;
     }
-    std::sort(empresas.begin(), empresas.end());
-    for (const int e : std::as_const(empresas))
-        bloqueos << Bloqueo::nombrado(QStringLiteral("crt.numero.") + n(e));
+    QList<Bloqueo> bloqueos = bloqueos_numeros_crt(empresas);
+    if (!nuevo)
+        bloqueos.removeFirst();   // no key is allocated
     const TVtxQuery cons(db);
     QStringList partes;
     QVariantList valores;
@@ -99,6 +95,23 @@ bool crt_interno::numero_tomado_tras_bloqueos(DBConn& db, const QList<NumeroCrt>
     return !dialecto(db)
                 .consulta_tras_bloqueos(db, bloqueos, partes.join(QStringLiteral(" union all ")), valores)
                 .isEmpty();
+}
+
+QList<Bloqueo> bloqueos_numeros_crt(QList<int> empresas)
+{
+    // Locks are always taken in one order: the key allocation's before the companies' numbers,
+    // and those by company code, so that two workstations never wait on each other in a circle.
+    std::sort(empresas.begin(), empresas.end());
+    empresas.erase(std::unique(empresas.begin(), empresas.end()), empresas.end());
+    QList<Bloqueo> bloqueos{Bloqueo::claves(QStringLiteral("TR600004"))};
+    for (const int e : std::as_const(empresas))
+        bloqueos << Bloqueo::nombrado(QStringLiteral("crt.numero.") + n(e));
+    return bloqueos;
+}
+
+void rechazo_numero_crt_tomado()
+{
+    throw ConflictoEstaciones(crt_interno::kNumeroCrtTomado);
 }
 
 QString desde_crt_existente(int empresa)
@@ -113,7 +126,7 @@ void verifico_numeros_crt_libres(DBConn& db, const QList<QPair<int, QString>>& c
     for (const auto& [empresa, numero] : crts)
         numeros << NumeroCrt{empresa, numero, 0};
     if (numero_tomado_tras_bloqueos(db, numeros))
-        throw ConflictoEstaciones(crt_interno::kNumeroCrtTomado);
+        rechazo_numero_crt_tomado();
 }
 
 bool crt::existe(const QString& crt, int empresa, int id)

@@ -173,11 +173,12 @@ bool guardo_mic(mic& m, bool solo_clave, QStringList& errores)
 }
 
 // The file's CRTs read as new whose numbers are checked free together, under the company number
-// locks, before the first is created (verifico_numeros_crt_libres): the first entry of each company
-// and number. A number another entry of its company writes differently only in letter case is left
+// locks, before the first is created (verifico_numeros_crt_libres, or as `tomados` read them under
+// those locks already): the first entry of each company and number. A number another entry of its company writes differently only in letter case is left
 // to its own save's check, as is a CRT read as stored that is gone when loaded: an engine may
 // compare numbers without case. One mark per entry, true where the save may skip its check.
-std::vector<bool> numeros_comprobados(DBConn& db, const mic& m, const std::vector<bool>& nuevos)
+std::vector<bool> numeros_comprobados(DBConn& db, const mic& m, const std::vector<bool>& nuevos,
+                                      const std::optional<QSet<QPair<int, QString>>>& tomados)
 {
     QHash<QPair<int, QString>, QSet<QString>> formas;   // by company and number in upper case
     for (int i = 0; i < m.crts.Count(); ++i) {
@@ -196,7 +197,11 @@ std::vector<bool> numeros_comprobados(DBConn& db, const mic& m, const std::vecto
         numeros << clave;
         r[size_t(i)] = true;
     }
-    verifico_numeros_crt_libres(db, numeros);
+    if (!tomados)
+        verifico_numeros_crt_libres(db, numeros);
+    for (const auto& x : std::as_const(numeros))
+        if (tomados && tomados->contains(x))
+            rechazo_numero_crt_tomado();
     return r;
 }
 
@@ -258,6 +263,7 @@ void ImportacionMic::olvido_archivo_anterior()
     m_revisar.clear();
     m_crts_nuevos.clear();
     m_crts_guardados_leidos.reset();
+    m_crts_tomados_bajo_bloqueos.reset();
     m_crts_creados.clear();
     m_numeros_creados.clear();
     m_casillas_vacias.clear();
@@ -736,7 +742,8 @@ int ImportacionMic::creo_crts()
 {
     crt& x = ctx.carta_porte;
     const QDate creado_hoy = hoy();   // the day the file's CRTs are created, asked once
-    const std::vector<bool> comprobados = numeros_comprobados(x.base(), ctx.manifiesto, m_crts_nuevos);
+    const std::vector<bool> comprobados =
+        numeros_comprobados(x.base(), ctx.manifiesto, m_crts_nuevos, m_crts_tomados_bajo_bloqueos);
     for (int i = 0; i < ctx.manifiesto.crts.Count(); ++i) {
         const Mic_CRT& c = *ctx.manifiesto.crts.get_item(i);
         x.inicializo();

@@ -125,8 +125,9 @@ private:
     // of CRTS and ASOCIACIONES name, asked together (one statement per connection) as their owners
     // ask each, their answers kept in the file's names; a customer not found so is left to its
     // owner, which looks further. On the CRTs' connection the same statement also finds which
-    // entries of CRTS are stored, as crts_guardados would. Only on a server, where each statement
-    // is a round trip.
+    // entries of CRTS are stored, as crts_guardados would, and the same message takes the locks
+    // of their numbers and reads them again (held until the file's transaction ends). Only on a
+    // server, where each statement is a round trip.
     void busco_nombres_juntos(const ElementoXml& raiz, const ElementoXml& crts, const ElementoXml& asociaciones);
     bool importo_lineas(const ElementoXml& lista, int posicion_crt);
     bool importo_imagenes(const ElementoXml& lista, int posicion_crt);
@@ -155,6 +156,10 @@ private:
     // The positions of the entries of CRTS found stored by busco_nombres_juntos; none when it did
     // not ask (crts_guardados then asks).
     std::optional<QSet<int>> m_crts_guardados_leidos;
+    // The (company, number) of those entries found stored when read again under the locks of
+    // their numbers, in the same message; none when the locks were not taken there (the new
+    // ones' numbers are then checked under the locks before they are created).
+    std::optional<QSet<QPair<int, QString>>> m_crts_tomados_bajo_bloqueos;
     QList<int> m_crts_creados;  // keys of the CRTs this file created
     QStringList m_numeros_creados;   // and their numbers as saved, in the same order
     QStringList m_casillas_vacias;   // for each CRT it created, the boxes its papers print empty

@@ -8,12 +8,17 @@
 #include "crt/te_crt.h"
 #include "database/consultas.h"
 #include "database/dialecto.h"
+#include "database/filas_sqlite.h"
+#include "database/nivel_datos.h"
+#include "database/resultados.h"
 #include "database/vtxquery.h"
 #include "parties/te_chofer.h"
 
 #include <QHash>
 #include <QSet>
+#include <QSqlQuery>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,11 +38,51 @@ struct Busqueda {
     QString columna;      // what the row gives: the code, or 1 for a row that exists
     bool sin_fila_es_cero;   // no row answers 0 (else the owner is asked again: it looks further)
     int posicion_crt = 0;    // for an entry of CRTS (from 1): a row says its CRT is stored
+    QPair<int, QString> crt; // and its company and number
 };
 
+// The look-ups of the CRTs (those with posicion_crt) among `indices` read again after the locks
+// their creation takes, in the message of the look-ups on a server: the entries found then
+// marked in `tomadas`. The first read is the one that tells stored CRTs from new ones, as before
+// the locks: a number stored by another workstation meanwhile is then seen taken, as
+// verifico_numeros_crt_libres would see it.
+void leo_con_bloqueos(DBConn& db, const TVtxQuery& c, const std::vector<Busqueda>& busquedas, const QList<int>& indices,
+                      const QString& lectura, const QList<Bloqueo>& bloqueos, std::vector<std::optional<int>>& r,
+                      std::vector<bool>& tomadas)
+{
+    QStringList repaso;
+    for (const int i : indices)
+        if (busquedas[size_t(i)].posicion_crt > 0)
+            repaso << QStringLiteral("select %1, codigo from ").arg(i) + busquedas[size_t(i)].desde
+                          + c.StrQuoted(busquedas[size_t(i)].valor);
+    QStringList nombres;
+    for (const Bloqueo& b : bloqueos)
+        nombres << (b.tabla.isEmpty() ? b.nombre : nombre_bloqueo_claves(b.tabla));
+    const QString texto = lectura + QStringLiteral(";\n") + sentencia_bloqueos_nombrados(db, nombres) + QStringLiteral(";\n")
+                          + repaso.join(QStringLiteral(" union all "));
+    try {
+        const std::unique_ptr<QSqlQuery> q = abro_lectura(db, texto_para_sql(texto), c.log);
+        leo_resultados(db, *q, texto, 3, QStringLiteral("La búsqueda de los nombres del archivo no devolvió todas sus filas"),
+                       [&](int parte, Resultado& filas) {
+                           while (filas.siguiente()) {
+                               const size_t i = size_t(filas.entero(0));
+                               if (parte == 0 && i < r.size() && !r[i])
+                                   r[i] = filas.entero(1);   // the first row answers, as the owner reads it
+                               else if (parte == 2 && i < tomadas.size())
+                                   tomadas[i] = true;
+                           }
+                       });
+    } catch (const ErrorBD& e) {
+        relanzo_si_nivel_datos(db, e);
+        throw;
+    }
+}
+
 // The answer of each look-up (the first row's, as its owner reads it; none without a row): one
-// statement per connection, each look-up a part of it, its rows tagged with its place.
-std::vector<std::optional<int>> leo_busquedas(const std::vector<Busqueda>& busquedas)
+// statement per connection, each look-up a part of it, its rows tagged with its place. With
+// `bloqueos`, on `base_bloqueos` (see leo_con_bloqueos).
+std::vector<std::optional<int>> leo_busquedas(const std::vector<Busqueda>& busquedas, const DBConn* base_bloqueos,
+                                              const QList<Bloqueo>& bloqueos, std::vector<bool>& tomadas)
 {
     QHash<DBConn*, QList<int>> por_base;
     QList<DBConn*> bases;
@@ -53,6 +98,11 @@ std::vector<std::optional<int>> leo_busquedas(const std::vector<Busqueda>& busqu
         for (const int i : por_base.value(db)) {
             const Busqueda& b = busquedas[size_t(i)];
             partes << QStringLiteral("select %1, %2 from ").arg(i).arg(b.columna) + b.desde + c.StrQuoted(b.valor);
+        }
+        if (db == base_bloqueos && !bloqueos.isEmpty()) {
+            leo_con_bloqueos(*db, c, busquedas, por_base.value(db), partes.join(QStringLiteral(" union all ")), bloqueos, r,
+                             tomadas);
+            continue;
         }
         lineas_sql(c, {partes.join(QStringLiteral(" union all "))});
         for (c.Open(); !c.Eof(); c.Next()) {
@@ -72,7 +122,7 @@ void agrego_crts(std::vector<Busqueda>& busquedas, DBConn& db, const QList<QPair
 {
     for (qsizetype i = 0; i < numeros.size(); ++i)
         busquedas.push_back({&db, QString(), desde_crt_existente(numeros[i].first), numeros[i].second.trimmed(),
-                             QStringLiteral("codigo"), false, posiciones[i]});
+                             QStringLiteral("codigo"), false, posiciones[i], numeros[i]});
 }
 
 }  // namespace
@@ -93,7 +143,7 @@ void ImportacionMic::busco_nombres_juntos(const ElementoXml& raiz, const Element
         if (!servidor(db) || m_vistos.contains(clave) || pedidas.contains(clave))
             return;
         pedidas.insert(clave);
-        busquedas.push_back({&db, clave, desde, valor, QLatin1String(columna), cero});
+        busquedas.push_back({&db, clave, desde, valor, QLatin1String(columna), cero, 0, {}});
     };
     const auto bulto = [&](const HijosXml& e) {
         // A code longer than a code is refused by tipo_bulto before any look-up.
@@ -129,18 +179,32 @@ void ImportacionMic::busco_nombres_juntos(const ElementoXml& raiz, const Element
             bulto(HijosXml(a));
 
     // Which entries of CRTS are stored, as crts_existentes asks: with the file's names, in the
-    // same statement. Their creation checks the new ones' numbers again under its locks.
-    if (!crts.isNull() && servidor(ctx.carta_porte.base())) {
+    // same statement. Where the engine takes several statements in one message, the same message
+    // then takes the locks of the new ones' numbers and reads them again under them (else their
+    // creation checks them under its locks).
+    DBConn& base_crts = ctx.carta_porte.base();
+    QList<Bloqueo> bloqueos;
+    if (!crts.isNull() && servidor(base_crts)) {
         QList<QPair<int, QString>> numeros;
         QList<int> posiciones;
         numeros_de_crts(crts, numeros, posiciones);
-        agrego_crts(busquedas, ctx.carta_porte.base(), numeros, posiciones);
+        agrego_crts(busquedas, base_crts, numeros, posiciones);
         m_crts_guardados_leidos.emplace();
+        if (!numeros.isEmpty() && dialecto(base_crts).sentencias_en_un_envio()) {
+            QList<int> empresas;
+            for (const auto& x : std::as_const(numeros))
+                empresas << x.first;
+            bloqueos = bloqueos_numeros_crt(empresas);
+            m_crts_tomados_bajo_bloqueos.emplace();
+        }
     }
-    const std::vector<std::optional<int>> respuestas = leo_busquedas(busquedas);
+    std::vector<bool> tomadas(busquedas.size(), false);
+    const std::vector<std::optional<int>> respuestas = leo_busquedas(busquedas, &base_crts, bloqueos, tomadas);
     for (size_t i = 0; i < busquedas.size(); ++i) {
         const Busqueda& b = busquedas[i];
         if (b.posicion_crt > 0) {
+            if (tomadas[i])
+                m_crts_tomados_bajo_bloqueos->insert(b.crt);
             if (respuestas[i])
                 m_crts_guardados_leidos->insert(b.posicion_crt);
         } else if (respuestas[i] || b.sin_fila_es_cero) {
