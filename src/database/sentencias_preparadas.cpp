@@ -94,29 +94,50 @@ std::unordered_map<const DBConn*, Preparadas>& preparadas()
 // At most this many statements are kept per connection; the one used longest ago makes room.
 constexpr qsizetype kMaxPreparadas = 64;
 
-// The statements prepared on each connection's server session, by text: their names.
-std::unordered_map<const DBConn*, QHash<QString, QString>>& en_servidor()
+// The statements prepared on each connection's server session, by text: their names, and when
+// each was last used.
+struct EnServidor {
+    struct Nombre {
+        QString nombre;
+        quint64 uso = 0;
+    };
+    QHash<QString, Nombre> por_texto;
+    quint64 reloj = 0;
+};
+std::unordered_map<const DBConn*, EnServidor>& en_servidor()
 {
-    static auto* p = new std::unordered_map<const DBConn*, QHash<QString, QString>>;
+    static auto* p = new std::unordered_map<const DBConn*, EnServidor>;
     return *p;
 }
 
 }  // namespace
 
-QString sentencia_en_servidor(DBConn& db, const QString& texto, bool* nueva)
+QString sentencia_en_servidor(DBConn& db, const QString& texto, bool* nueva, QString* a_soltar)
 {
     // Names are never used twice in the program's life: a name whose PREPARE may or may not
     // have reached the server is never asked for again.
     static quint64 ultimo = 0;
     std::lock_guard<std::mutex> l(candado_preparadas());
-    QHash<QString, QString>& mias = en_servidor()[&db];
-    const auto it = mias.constFind(texto);
-    if (it != mias.constEnd()) {
+    EnServidor& mias = en_servidor()[&db];
+    const auto it = mias.por_texto.find(texto);
+    if (it != mias.por_texto.end()) {
+        it->uso = ++mias.reloj;
         *nueva = false;
-        return it.value();
+        return it->nombre;
+    }
+    // Statements of many shapes (a record's rows of every count) would pile up on the server for
+    // the session's life: past the cap, the one used longest ago is let go, by the caller, in
+    // the message that prepares the new one.
+    if (a_soltar && mias.por_texto.size() >= kMaxPreparadas) {
+        auto vieja = mias.por_texto.begin();
+        for (auto v = mias.por_texto.begin(); v != mias.por_texto.end(); ++v)
+            if (v->uso < vieja->uso)
+                vieja = v;
+        *a_soltar = vieja->nombre;
+        mias.por_texto.erase(vieja);
     }
     const QString nombre = QStringLiteral("dravolt_sentencia_%1").arg(++ultimo);
-    mias.insert(texto, nombre);
+    mias.por_texto.insert(texto, EnServidor::Nombre{nombre, ++mias.reloj});
     *nueva = true;
     return nombre;
 }
@@ -126,7 +147,7 @@ void olvido_sentencia_en_servidor(DBConn& db, const QString& texto)
     std::lock_guard<std::mutex> l(candado_preparadas());
     const auto it = en_servidor().find(&db);
     if (it != en_servidor().end())
-        it->second.remove(texto);
+        it->second.por_texto.remove(texto);
 }
 
 namespace {

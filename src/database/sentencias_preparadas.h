@@ -53,8 +53,10 @@ QList<QVariantList> filas_por_tipos(DBConn& db, const QString& sentencias, const
 // PostgreSQL: the name under which `texto` (a statement without parameters) is prepared on the
 // connection's server session with PREPARE, kept per connection; `nueva` tells whether the caller
 // must still send the PREPARE (it is then taken as done). olvido_sentencia_en_servidor forgets
-// it after a failure, so the next use prepares it again under a new name.
-QString sentencia_en_servidor(DBConn& db, const QString& texto, bool* nueva);
+// it after a failure, so the next use prepares it again under a new name. With `a_soltar`, at
+// most as many are kept as the driver keeps: when a new one passes that, the name of the one
+// used longest ago is put there, forgotten, for the caller to DEALLOCATE in the same message.
+QString sentencia_en_servidor(DBConn& db, const QString& texto, bool* nueva, QString* a_soltar = nullptr);
 void olvido_sentencia_en_servidor(DBConn& db, const QString& texto);
 
 // The connection's kept statement of `texto` (prepared now when it has none), for a caller that

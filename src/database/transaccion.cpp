@@ -487,8 +487,11 @@ QList<QVariantList> filas_con_asignacion_en_un_viaje(DBConn& db, const QString& 
     // The statement is prepared on the server, in the same message the first time, and run by
     // name after that, so the server neither parses nor plans it again.
     bool nueva = false;
-    const QString nombre = sentencia_en_servidor(db, sentencia, &nueva);
+    QString a_soltar;
+    const QString nombre = sentencia_en_servidor(db, sentencia, &nueva, &a_soltar);
     QString texto = sentencia_bloqueo_nombrado(db, nombre_bloqueo_claves(tabla)) + QStringLiteral("; ");
+    if (!a_soltar.isEmpty())
+        texto += QStringLiteral("DEALLOCATE ") + a_soltar + QStringLiteral("; ");
     if (nueva)
         texto += QStringLiteral("PREPARE ") + nombre + QStringLiteral(" AS ") + sentencia + QStringLiteral("; ");
     texto += QStringLiteral("EXECUTE ") + nombre;

@@ -644,6 +644,43 @@ TEST_P(PruebaQuery, GuardoRegistroAsignaLaClaveYGuardaLaFilaEntera)
     EXPECT_EQ(cuento(), 5);
 }
 
+// A server keeps by name the statements that allocate a key and write the row in one message: one
+// per text, and records of many shapes (a CRT's rows of every count) make many texts. Past as
+// many as the driver keeps, the one used longest ago is let go in the message that prepares the
+// next, and a text let go is prepared again when it comes back.
+TEST_P(PruebaQuery, AsignacionEnUnViajeNoAcumulaSentenciasEnElServidor)
+{
+    if (!dialecto(db()).clave_y_fila_juntas())
+        GTEST_SKIP() << "solo en un servidor";
+    const auto texto = [](int n) {
+        return QStringLiteral("INSERT INTO T (codigo, nombre) VALUES ((SELECT COALESCE(MAX(codigo), 0) + 1 FROM T), $1) "
+                              "RETURNING codigo + %1 - %1")
+            .arg(n);
+    };
+    const auto guardo = [&](int n) {
+        Transaccion t(db());
+        const QVariantList fila = con_asignacion_en_un_viaje(db(), QStringLiteral("T"), texto(n),
+                                                             {QStringLiteral("n%1").arg(n)});
+        t.commit();
+        return fila.value(0).toInt();
+    };
+    const auto en_el_servidor = [&] {
+        TVtxQuery l(db());
+        l.SQL.Add(QStringLiteral("select count(*) from pg_prepared_statements where from_sql and "
+                                 "statement like '%RETURNING codigo + %'"));
+        l.Open();
+        return l.Fields(0).AsInteger();
+    };
+    for (int n = 1; n <= 80; ++n)
+        ASSERT_EQ(guardo(n), n);
+    EXPECT_EQ(en_el_servidor(), 64);
+    // The first one, let go long ago, runs again.
+    EXPECT_EQ(guardo(1), 81);
+    EXPECT_EQ(en_el_servidor(), 64);
+    EXPECT_EQ(cuento(), 81);
+    EXPECT_EQ(cuento(QStringLiteral("codigo = 81 and nombre = 'n1'")), 1);
+}
+
 TEST_P(PruebaQuery, GuardoRegistroSaltaLaClaveTomada)
 {
     db().ejecuto(QStringLiteral("create unique index TX on T (codigo)"));
