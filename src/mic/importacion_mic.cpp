@@ -174,9 +174,10 @@ bool guardo_mic(mic& m, bool solo_clave, QStringList& errores)
 
 // The file's CRTs read as new whose numbers are checked free together, under the company number
 // locks, before the first is created (verifico_numeros_crt_libres, or as `tomados` read them under
-// those locks already): the first entry of each company and number. A number another entry of its company writes differently only in letter case is left
-// to its own save's check, as is a CRT read as stored that is gone when loaded: an engine may
-// compare numbers without case. One mark per entry, true where the save may skip its check.
+// those locks already): the first entry of each company and number. A number another entry of its
+// company writes differently only in letter case is left to its own save's check, as is a CRT read
+// as stored that is gone when loaded: an engine may compare numbers without case. One mark per
+// entry, true where the save may skip its check.
 std::vector<bool> numeros_comprobados(DBConn& db, const mic& m, const std::vector<bool>& nuevos,
                                       const std::optional<QSet<QPair<int, QString>>>& tomados)
 {
