@@ -5,6 +5,7 @@
 #include "database/dialecto.h"
 
 #include "database/dbobj.h"
+#include "database/insercion_por_columnas.h"
 #include "database/nivel_datos.h"
 #include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"
@@ -315,6 +316,48 @@ public:
     bool sentencias_en_un_envio() const override { return true; }
     qsizetype valores_por_envio() const override { return 8192; }
 
+    // Each column's values as one array, its elements in quotes (a text's quotes and backslashes
+    // escaped) or whole numbers, spread back into rows by unnest.
+    std::optional<SentenciaConValores> insercion_por_columnas(const QString& tabla, const QStringList& columnas,
+                                                              const std::vector<bool>& de_texto,
+                                                              const std::vector<QVariantList>& filas) const
+    {
+        if (columnas.isEmpty() || de_texto.size() != size_t(columnas.size()))
+            return std::nullopt;
+        SentenciaConValores s;
+        QStringList marcas;
+        for (qsizetype c = 0; c < columnas.size(); ++c) {
+            const bool texto = de_texto[size_t(c)];
+            marcas << (texto ? QStringLiteral("?::text[]") : QStringLiteral("?::bigint[]"));
+            QString arreglo = QStringLiteral("{");
+            for (size_t f = 0; f < filas.size(); ++f) {
+                if (filas[f].size() != columnas.size())
+                    return std::nullopt;
+                if (f > 0)
+                    arreglo += QLatin1Char(',');
+                const QVariant& v = filas[f][c];
+                if (v.isNull()) {
+                    arreglo += QStringLiteral("NULL");
+                } else if (texto) {
+                    QString t = v.toString();
+                    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+                    arreglo += QLatin1Char('"') + t + QLatin1Char('"');
+                } else {
+                    bool ok = false;
+                    const qlonglong n = v.toLongLong(&ok);
+                    if (!ok)
+                        return std::nullopt;
+                    arreglo += QString::number(n);
+                }
+            }
+            arreglo += QLatin1Char('}');
+            s.valores << arreglo;
+        }
+        s.texto = QStringLiteral("insert into ") + tabla + QStringLiteral(" (") + columnas.join(QLatin1Char(','))
+                  + QStringLiteral(") select * from unnest(") + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
+        return s;
+    }
+
     void bloqueo_nombrado(DBConn& db, const QString& nombre) const override { bloqueos_juntos(db, {nombre}); }
 
     void bloqueo_varios_nombrados(DBConn& db, const QStringList& nombres) const override
@@ -613,6 +656,16 @@ QString sentencia_bloqueos_nombrados(const DBConn& db, const QStringList& nombre
 }
 
 const Dialecto& dialecto(const DBConn& db) { return Dialecto::de(db.TipoMotor); }
+
+std::optional<SentenciaConValores> insercion_por_columnas(const DBConn& db, const QString& tabla,
+                                                          const QStringList& columnas, const std::vector<bool>& de_texto,
+                                                          const std::vector<QVariantList>& filas)
+{
+    const auto* pg = dynamic_cast<const DialectoPostgresql*>(&dialecto(db));
+    if (!pg || filas.empty())
+        return std::nullopt;
+    return pg->insercion_por_columnas(tabla, columnas, de_texto, filas);
+}
 
 void abro_con_valores(TVtxQuery& q, const QVariantList& valores)
 {

@@ -7,6 +7,7 @@
 #include "database/esquema.h"
 #include "database/filas_enlazadas.h"
 #include "database/guardado_confirmado.h"
+#include "database/insercion_por_columnas.h"
 #include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"
 #include "printing/consulta_lectura.h"
@@ -437,7 +438,19 @@ void escribo_en_un_envio(TVtxQuery& q, const QList<Bloqueo>& bloqueos, const std
                          const std::vector<std::pair<int, const std::vector<TrozoImpreso>*>>& documentos)
 {
     std::vector<SentenciaConValores> sentencias = borrados;
-    agrego_lotes_enlazados(sentencias, cabeza_insercion(), 6, filas_de_trozos(documentos));
+    const std::vector<QVariantList> filas = filas_de_trozos(documentos);
+    // The rows in one statement of six values where the engine has one: the same text for any
+    // number of rows, which the server reads and plans quickly, where a manifest's hundreds of rows
+    // bound one value each make a long text read and planned anew on every save.
+    static const QStringList columnas{QStringLiteral("codigo"), QStringLiteral("tipo"), QStringLiteral("orden"),
+                                      QStringLiteral("campo"), QStringLiteral("texto"), QStringLiteral("orden_texto")};
+    static const std::vector<bool> de_texto{false, false, false, true, true, false};
+    const std::optional<SentenciaConValores> juntas =
+        insercion_por_columnas(q.Database(), QStringLiteral("TR600023"), columnas, de_texto, filas);
+    if (juntas)
+        sentencias.push_back(*juntas);
+    else
+        agrego_lotes_enlazados(sentencias, cabeza_insercion(), 6, filas);
     q.Close();
     dialecto(q.Database()).ejecuto_tras_bloqueos(q.Database(), bloqueos, sentencias);
     // Traced and stamped as when each ran on its own: every delete, and the inserts' first.

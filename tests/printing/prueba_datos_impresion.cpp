@@ -101,13 +101,17 @@ TEST_P(DatosImpresion, LosTrozosGuardadosSeLeenComoElTextoEscrito)
     // "#13;" cut in two by the chunk boundary: 238 letters, then a carriage return.
     const QString corte = QString(238, QLatin1Char('a')) + QStringLiteral("\rb");
     const QString raros = QStringLiteral("O'Brien \"comillas\" C:\\carpeta\\ta\tb\r\nMercadería ñandú 🚚 <&>");
+    // What a list of values written together must keep apart: braces, commas, a quoted NULL.
+    const QString llaves = QStringLiteral(" {a,b}, NULL \\\" } ,\"\" ");
     guardo(7, 2, 0,
            {{QStringLiteral("CAMPO1-0"), QString()},
             {QStringLiteral("CAMPO2-0"), QString(232, QLatin1Char('x'))},
             {QStringLiteral("CAMPO3-0"), QString(233, QLatin1Char('x'))},
             {QStringLiteral("CAMPO4-0"), corte},
             {QStringLiteral("CAMPO5-0"), raros},
-            {QStringLiteral("CAMPO6-0"), QStringLiteral("uno#32;dos")}});
+            {QStringLiteral("CAMPO6-0"), QStringLiteral("uno#32;dos")},
+            {QStringLiteral("CAMPO7-0"), llaves},
+            {QStringLiteral("CAMPO8-0"), QStringLiteral("NULL")}});
     EXPECT_EQ(trozos_de(7, 2, 0, QStringLiteral("CAMPO1-0")), 1);
     EXPECT_EQ(trozos_de(7, 2, 0, QStringLiteral("CAMPO2-0")), 1);
     EXPECT_EQ(trozos_de(7, 2, 0, QStringLiteral("CAMPO3-0")), 2);
@@ -119,12 +123,14 @@ TEST_P(DatosImpresion, LosTrozosGuardadosSeLeenComoElTextoEscrito)
 
     Tdatos x(mic(), dna());
     x.cargo(2, 7, 0);
-    ASSERT_EQ(x.Count(), 6);
+    ASSERT_EQ(x.Count(), 8);
     EXPECT_EQ(x.get_item(0)->nombre, QStringLiteral("CAMPO1-0"));
     EXPECT_EQ(x.get_campo(QStringLiteral("CAMPO1-0"))->datos, QStringList{QString()});
     EXPECT_EQ(x.get_campo(QStringLiteral("CAMPO3-0"))->datos, QStringList{QString(233, QLatin1Char('x'))});
     EXPECT_EQ(x.get_campo(QStringLiteral("CAMPO4-0"))->datos, QStringList{corte});
     EXPECT_EQ(x.get_campo(QStringLiteral("CAMPO5-0"))->datos, QStringList{raros});
+    EXPECT_EQ(x.get_campo(QStringLiteral("CAMPO7-0"))->datos, QStringList{llaves});
+    EXPECT_EQ(x.get_campo(QStringLiteral("CAMPO8-0"))->datos, QStringList{QStringLiteral("NULL")});
     // the text "#32;" typed by a user reads back as a blank
     EXPECT_EQ(x.get_campo(QStringLiteral("CAMPO6-0"))->datos, QStringList{QStringLiteral("uno dos")});
     // names are exact
