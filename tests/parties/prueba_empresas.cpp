@@ -249,8 +249,9 @@ TEST_P(PruebaEmpresas, CodigoPorDocumentoEsElQueDaSuCarga)
         e.inicializo();
         const int cargada = e.cargo_por_NumDocumento(documento) ? e.codigo : 0;
         EXPECT_EQ(codigo, cargada);
-        if (c.codigo >= 0)
+        if (c.codigo >= 0) {
             EXPECT_EQ(codigo, c.codigo);
+        }
     }
 }
 
