@@ -62,6 +62,8 @@ QString expresion_clave_bloqueo(const QString& nombre);
 QString sentencia_bloqueo_nombrado(const DBConn& db, const QString& nombre);
 // The same for several locks, taken in the order given by one statement.
 QString sentencia_bloqueos_nombrados(const DBConn& db, const QStringList& nombres);
+// The same for `bloqueos` (a key allocation by its lock's name), in the order given.
+QString sentencia_bloqueos(const DBConn& db, const QList<Bloqueo>& bloqueos);
 
 class Dialecto {
 public:
@@ -107,6 +109,13 @@ public:
     // The most values bound to one message (the driver numbers them in a short integer); 0 when
     // the engine takes any number.
     virtual qsizetype valores_por_envio() const { return 0; }
+    // The rows of `filas` inserted into `tabla`'s `columnas` by one statement whose values are one
+    // per column (each column's values together: the statement is the same for any number of rows,
+    // and its values few); `de_texto` tells which columns take texts, the others whole numbers.
+    // None where the engine has no such statement, or for no rows.
+    virtual std::optional<SentenciaConValores> insercion_por_columnas(const QString& tabla, const QStringList& columnas,
+                                                                      const std::vector<bool>& de_texto,
+                                                                      const std::vector<QVariantList>& filas) const;
     // A write refused for a full disk ends the whole transaction on its own: nothing more may
     // run in it.
     virtual bool sin_espacio_termina_la_transaccion() const { return false; }

@@ -5,7 +5,6 @@
 #include "database/dialecto.h"
 
 #include "database/dbobj.h"
-#include "database/insercion_por_columnas.h"
 #include "database/nivel_datos.h"
 #include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"
@@ -320,9 +319,9 @@ public:
     // escaped) or whole numbers, spread back into rows by unnest.
     std::optional<SentenciaConValores> insercion_por_columnas(const QString& tabla, const QStringList& columnas,
                                                               const std::vector<bool>& de_texto,
-                                                              const std::vector<QVariantList>& filas) const
+                                                              const std::vector<QVariantList>& filas) const override
     {
-        if (columnas.isEmpty() || de_texto.size() != size_t(columnas.size()))
+        if (filas.empty() || columnas.isEmpty() || de_texto.size() != size_t(columnas.size()))
             return std::nullopt;
         SentenciaConValores s;
         QStringList marcas;
@@ -385,11 +384,8 @@ public:
     QVariantList consulta_tras_bloqueos(DBConn& db, const QList<Bloqueo>& bloqueos, const QString& sentencia,
                                         const QVariantList& valores) const override
     {
-        QStringList nombres;
-        for (const Bloqueo& b : bloqueos)
-            nombres << (b.tabla.isEmpty() ? b.nombre : nombre_bloqueo_claves(b.tabla));
         const QString texto =
-            nombres.isEmpty() ? sentencia : sentencia_bloqueos_nombrados(db, nombres) + QStringLiteral("; ") + sentencia;
+            bloqueos.isEmpty() ? sentencia : sentencia_bloqueos(db, bloqueos) + QStringLiteral("; ") + sentencia;
         try {
             // The statement's row, if any, is the last result's.
             return valores.isEmpty() ? ejecuto_varias(db, texto) : ejecuto_varias(db, texto, valores);
@@ -427,13 +423,10 @@ public:
     void ejecuto_tras_bloqueos(DBConn& db, const QList<Bloqueo>& bloqueos,
                                const std::vector<SentenciaConValores>& sentencias) const override
     {
-        QStringList nombres;
-        for (const Bloqueo& b : bloqueos)
-            nombres << (b.tabla.isEmpty() ? b.nombre : nombre_bloqueo_claves(b.tabla));
         std::vector<SentenciaConValores> todas;
         todas.reserve(sentencias.size() + 1);
-        if (!nombres.isEmpty())
-            todas.push_back({sentencia_bloqueos_nombrados(db, nombres), {}});
+        if (!bloqueos.isEmpty())
+            todas.push_back({sentencia_bloqueos(db, bloqueos), {}});
         todas.insert(todas.end(), sentencias.begin(), sentencias.end());
         try {
             ejecuto_bajo_un_punto(db, todas, nullptr);
@@ -655,17 +648,16 @@ QString sentencia_bloqueos_nombrados(const DBConn& db, const QStringList& nombre
     return QStringLiteral("SELECT ") + llamadas.join(QStringLiteral(", ")) + condicion_nivel_datos(db);
 }
 
+QString sentencia_bloqueos(const DBConn& db, const QList<Bloqueo>& bloqueos)
+{
+    QStringList nombres;
+    for (const Bloqueo& b : bloqueos)
+        nombres << (b.tabla.isEmpty() ? b.nombre : nombre_bloqueo_claves(b.tabla));
+    return sentencia_bloqueos_nombrados(db, nombres);
+}
+
 const Dialecto& dialecto(const DBConn& db) { return Dialecto::de(db.TipoMotor); }
 
-std::optional<SentenciaConValores> insercion_por_columnas(const DBConn& db, const QString& tabla,
-                                                          const QStringList& columnas, const std::vector<bool>& de_texto,
-                                                          const std::vector<QVariantList>& filas)
-{
-    const auto* pg = dynamic_cast<const DialectoPostgresql*>(&dialecto(db));
-    if (!pg || filas.empty())
-        return std::nullopt;
-    return pg->insercion_por_columnas(tabla, columnas, de_texto, filas);
-}
 
 void abro_con_valores(TVtxQuery& q, const QVariantList& valores)
 {
@@ -718,15 +710,25 @@ void Dialecto::bloqueo_varios_nombrados(DBConn& db, const QStringList& nombres) 
 
 void Dialecto::bloqueo_claves(DBConn&, const QString&) const {}
 
-QVariantList Dialecto::consulta_tras_bloqueos(DBConn& db, const QList<Bloqueo>& bloqueos, const QString& sentencia,
-                                              const QVariantList& valores) const
+namespace {
+
+// `bloqueos` taken in the order given, each by its own statement.
+void tomo_uno_a_uno(const Dialecto& d, DBConn& db, const QList<Bloqueo>& bloqueos)
 {
     for (const Bloqueo& b : bloqueos) {
         if (b.tabla.isEmpty())
-            bloqueo_nombrado(db, b.nombre);
+            d.bloqueo_nombrado(db, b.nombre);
         else
-            bloqueo_claves(db, b.tabla);
+            d.bloqueo_claves(db, b.tabla);
     }
+}
+
+}  // namespace
+
+QVariantList Dialecto::consulta_tras_bloqueos(DBConn& db, const QList<Bloqueo>& bloqueos, const QString& sentencia,
+                                              const QVariantList& valores) const
+{
+    tomo_uno_a_uno(*this, db, bloqueos);
     return ejecuto_preparada(db, sentencia, valores);
 }
 
@@ -764,13 +766,15 @@ QList<QVariantList> Dialecto::ejecuto_bajo_un_punto(DBConn& db, const std::vecto
 void Dialecto::ejecuto_tras_bloqueos(DBConn& db, const QList<Bloqueo>& bloqueos,
                                      const std::vector<SentenciaConValores>& sentencias) const
 {
-    for (const Bloqueo& b : bloqueos) {
-        if (b.tabla.isEmpty())
-            bloqueo_nombrado(db, b.nombre);
-        else
-            bloqueo_claves(db, b.tabla);
-    }
+    tomo_uno_a_uno(*this, db, bloqueos);
     ejecuto_bajo_un_punto(db, sentencias);
+}
+
+std::optional<SentenciaConValores> Dialecto::insercion_por_columnas(const QString&, const QStringList&,
+                                                                    const std::vector<bool>&,
+                                                                    const std::vector<QVariantList>&) const
+{
+    return std::nullopt;
 }
 
 void Dialecto::bloqueo_tabla(DBConn&, const QString&) const {}

@@ -55,10 +55,7 @@ void leo_con_bloqueos(DBConn& db, const TVtxQuery& c, const std::vector<Busqueda
         if (busquedas[size_t(i)].posicion_crt > 0)
             repaso << QStringLiteral("select %1, codigo from ").arg(i) + busquedas[size_t(i)].desde
                           + c.StrQuoted(busquedas[size_t(i)].valor);
-    QStringList nombres;
-    for (const Bloqueo& b : bloqueos)
-        nombres << (b.tabla.isEmpty() ? b.nombre : nombre_bloqueo_claves(b.tabla));
-    const QString texto = lectura + QStringLiteral(";\n") + sentencia_bloqueos_nombrados(db, nombres) + QStringLiteral(";\n")
+    const QString texto = lectura + QStringLiteral(";\n") + sentencia_bloqueos(db, bloqueos) + QStringLiteral(";\n")
                           + repaso.join(QStringLiteral(" union all "));
     try {
         const std::unique_ptr<QSqlQuery> q = abro_lectura(db, texto_para_sql(texto), c.log);

@@ -7,7 +7,6 @@
 #include "database/esquema.h"
 #include "database/filas_enlazadas.h"
 #include "database/guardado_confirmado.h"
-#include "database/insercion_por_columnas.h"
 #include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"
 #include "printing/consulta_lectura.h"
@@ -446,7 +445,7 @@ void escribo_en_un_envio(TVtxQuery& q, const QList<Bloqueo>& bloqueos, const std
                                       QStringLiteral("campo"), QStringLiteral("texto"), QStringLiteral("orden_texto")};
     static const std::vector<bool> de_texto{false, false, false, true, true, false};
     const std::optional<SentenciaConValores> juntas =
-        insercion_por_columnas(q.Database(), QStringLiteral("TR600023"), columnas, de_texto, filas);
+        dialecto(q.Database()).insercion_por_columnas(QStringLiteral("TR600023"), columnas, de_texto, filas);
     if (juntas)
         sentencias.push_back(*juntas);
     else
