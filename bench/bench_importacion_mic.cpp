@@ -48,6 +48,11 @@
 // for the whole run: the log's automatic checkpoint could never run there, while the program, whose
 // reads end, paid it once in about twenty files. The look-up now ends its read.
 //
+// Each side imported its files once, the program first: one run each, so a checkpoint, the
+// autovacuum or a busy moment of the server in one of them moved the ratio from 1.2 to 1.7 from one
+// run to the next. Each side now imports them in three rounds taken in turns, and its fastest
+// round counts (the floor prepares its statements again in every round).
+//
 // Then one file of many CRTs (150 unless given) is imported on each engine: its time, and on
 // PostgreSQL the ratio to SQLite's. Usage: bench_importacion_mic [crts of the large file]
 // [files] [crts per file]. Runs on SQLite (temporary files) and, when DRAVOLT_TEST_PG_DSN is set,
@@ -230,11 +235,11 @@ struct FilaImpresa {
     int orden_texto;
 };
 
-std::vector<FilaImpresa> filas_impresas(DBConn& db, int f)
+std::vector<FilaImpresa> filas_impresas(DBConn& db, const QByteArray& prefijo, int f)
 {
     std::vector<FilaImpresa> r;
     QSqlQuery m = preparada(db, QStringLiteral("select codigo from TR600007 where numero = ?"));
-    ejecuto(db, m, {QStringLiteral("B-%1").arg(f)});
+    ejecuto(db, m, {QString::fromLatin1(prefijo + "-" + QByteArray::number(f))});
     if (!m.next())
         throw ErrorBase(QStringLiteral("Falta el manifiesto importado"));
     const int clave = m.value(0).toInt();
@@ -248,7 +253,7 @@ std::vector<FilaImpresa> filas_impresas(DBConn& db, int f)
     QSqlQuery p = preparada(db, QStringLiteral("select tipo, orden, campo, texto, orden_texto from TR600023 where codigo = ? "
                                                "and tipo = 2"));
     for (int k = 1; k <= g_crts; ++k) {
-        ejecuto(db, c, {QString::fromLatin1(numero_crt("B", f, k))});
+        ejecuto(db, c, {QString::fromLatin1(numero_crt(prefijo, f, k))});
         if (!c.next())
             throw ErrorBase(QStringLiteral("Falta un CRT importado"));
         ejecuto(db, p, {c.value(0)});
@@ -475,7 +480,9 @@ void ubico_columnas(std::vector<CampoArmado>& campos, const FilasImpresion& q)
         }
 }
 
-double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<std::vector<FilaImpresa>>& impresas)
+// The floor's files carry `prefijo` in their numbers and its keys start after `base`.
+double piso(DBConn& db, DBConn& dna, const QString& carpeta, const QByteArray& prefijo, int base,
+            const std::vector<std::vector<FilaImpresa>>& impresas)
 {
     int marcas_crt = 0, marcas_mic = 0, marcas_mic_crt = 0;
     const QString crt_impreso = con_marcas(doy_consulta_impresion(2), &marcas_crt);
@@ -485,7 +492,7 @@ double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<s
     for (int f = 1; f <= g_archivos; ++f) {
         QFile a(dir.filePath(QStringLiteral("m%1.xml").arg(f, 3, 10, QLatin1Char('0'))));
         a.open(QIODevice::WriteOnly);
-        a.write(archivo("R", f, g_crts));
+        a.write(archivo(prefijo, f, g_crts));
     }
     // The country names, held in memory from start-up as the program holds them.
     QHash<int, QString> paises;
@@ -558,7 +565,7 @@ double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<s
     QHash<QString, QSqlQuery> lotes;   // the multi-row statements, each prepared once
     FilasImpresion filas_crt, filas_mic, filas_mic_crt;
     qsizetype escritos = 0;
-    int clave_crt = 1000000;
+    int clave_crt = base;
     dir.mkpath(QStringLiteral("procesados"));
     for (int f = 1; f <= g_archivos; ++f) {
         const QString nombre = QStringLiteral("m%1.xml").arg(f, 3, 10, QLatin1Char('0'));
@@ -620,7 +627,7 @@ double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<s
         leo_todo(db, crts, numeros);
         leo_todo(db, claves);
         leo_todo(db, clave_m);
-        const int clave_mic = 1000000 + f;
+        const int clave_mic = base + f;
 
         ejecuto(db, m, {clave_mic, numero, leido.cabezal.value(QStringLiteral("RUTA"))});
         QList<int> claves_crt{clave_mic};
@@ -771,15 +778,39 @@ double piso(DBConn& db, DBConn& dna, const QString& carpeta, const std::vector<s
 void mido(const char* motor, DBConn& M, DBConn& D)
 {
     preparo(M, D);
-    QTemporaryDir carpeta, carpeta_piso, grande;
-    const double p = importo(carpeta.path(), "B", g_archivos, g_crts);
-    std::vector<std::vector<FilaImpresa>> impresas;
+    // The program and the floor each import the files in three rounds, in turns (the program
+    // first, then the floor first, then the program first), each round with numbers and keys of
+    // its own; each side's time is its fastest round. A slow moment of the machine or the server
+    // (a checkpoint, the autovacuum, another process) then falls on one round of either side, and
+    // not on the only run of one of them.
+    constexpr int kRondas = 3;
+    double p = 1e300, c = 1e300;
+    std::vector<std::vector<FilaImpresa>> impresas;   // the program's rows of its first round
     size_t filas = 0;
-    for (int f = 1; f <= g_archivos; ++f) {
-        impresas.push_back(filas_impresas(M, f));
-        filas += impresas.back().size();
+    const auto programa = [&](int ronda) {
+        const QByteArray prefijo(1, static_cast<char>('B' + ronda));
+        QTemporaryDir carpeta;
+        p = std::min(p, importo(carpeta.path(), prefijo, g_archivos, g_crts));
+        for (int f = 1; impresas.size() < static_cast<size_t>(g_archivos); ++f) {
+            impresas.push_back(filas_impresas(M, prefijo, f));
+            filas += impresas.back().size();
+        }
+    };
+    const auto del_piso = [&](int ronda) {
+        QTemporaryDir carpeta;
+        c = std::min(c, piso(M, D, carpeta.path(), QByteArray(1, static_cast<char>('R' + ronda)), 1000000 * (ronda + 1),
+                             impresas));
+    };
+    for (int ronda = 0; ronda < kRondas; ++ronda) {
+        if (ronda % 2 == 0) {
+            programa(ronda);
+            del_piso(ronda);
+        } else {
+            del_piso(ronda);
+            programa(ronda);
+        }
     }
-    const double c = piso(M, D, carpeta_piso.path(), impresas);
+    QTemporaryDir grande;
     if (QLatin1String(motor) == QLatin1String("SQLite"))
         std::printf("Piso nuevo: cada archivo leído y recorrido, las reglas de impresión de la base de referencia "
                     "(antes sólo la tabla vacía de la base principal), las lecturas de lo que el archivo nombra y de las "
@@ -787,8 +818,9 @@ void mido(const char* motor, DBConn& M, DBConn& D)
                     "valores impresos, una confirmación por archivo\n");
     std::printf("%-10s %d archivos de %d CRTs con %d líneas asociadas; %zu filas de valores impresos\n", motor, g_archivos,
                 g_crts, kLineas, filas);
-    std::printf("           importar: programa %8.1f ms  piso %8.1f ms  relación %.2f (meta <= 2)\n", p * 1e3, c * 1e3,
-                p / c);
+    std::printf("           importar (la más rápida de %d rondas): programa %8.1f ms  piso %8.1f ms  relación %.2f "
+                "(meta <= 1.5)\n",
+                kRondas, p * 1e3, c * 1e3, p / c);
     bench::resumen(QStringLiteral("importar %1 archivos de %2 CRT").arg(g_archivos).arg(g_crts).toUtf8().constData(),
                    motor, p, c);
     if (g_grande > 0) {
