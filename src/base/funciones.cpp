@@ -395,6 +395,53 @@ void decodifico_saltos(QString& texto)
     texto.truncate(escritos);
 }
 
+namespace {
+
+// The code "OUT" writes for a character; null for a character written as it is.
+const char* codigo_de_salto(char16_t c)
+{
+    switch (c) {
+    case u'\r': return "#13;";
+    case u'\n': return "#10;";
+    case u'\t': return "#09;";
+    case u' ': return "#32;";
+    default: return nullptr;
+    }
+}
+
+qsizetype cuento_saltos(QStringView texto)
+{
+    qsizetype n = 0;
+    for (const QChar c : texto)
+        if (codigo_de_salto(c.unicode()))
+            ++n;
+    return n;
+}
+
+// Writes the text with its codes over `destino`, which has room for exactly that.
+void escribo_codificado(QChar* destino, QStringView texto)
+{
+    for (const QChar c : texto) {
+        if (const char* codigo = codigo_de_salto(c.unicode())) {
+            for (int k = 0; k < 4; ++k)
+                *destino++ = QLatin1Char(codigo[k]);
+        } else {
+            *destino++ = c;
+        }
+    }
+}
+
+}  // namespace
+
+void agrego_codificado(QString& destino, QStringView texto)
+{
+    // The size is known before writing: every code takes three characters more than the one it
+    // stands for, so the text is written straight into its place.
+    const qsizetype antes = destino.size();
+    destino.resize(antes + texto.size() + 3 * cuento_saltos(texto));
+    escribo_codificado(destino.data() + antes, texto);
+}
+
 QString codifico_saltos(const QString& direccion, const QString& texto)
 {
     if (direccion == QLatin1String("IN")) {
@@ -403,27 +450,11 @@ QString codifico_saltos(const QString& direccion, const QString& texto)
         return r;
     }
     if (direccion == QLatin1String("OUT")) {
-        QString r;
-        r.reserve(texto.size() + texto.size() / 4 + 8);
-        const QChar* d = texto.constData();
-        const QChar* fin = d + texto.size();
-        const QChar* desde = d;
-        for (const QChar* p = d; p < fin; ++p) {
-            const char* codigo = nullptr;
-            switch (p->unicode()) {
-            case u'\r': codigo = "#13;"; break;
-            case u'\n': codigo = "#10;"; break;
-            case u'\t': codigo = "#09;"; break;
-            case u' ': codigo = "#32;"; break;
-            default: continue;
-            }
-            r.append(desde, p - desde);
-            r.append(QLatin1String(codigo, 4));
-            desde = p + 1;
-        }
-        if (desde == d)
+        const qsizetype codigos = cuento_saltos(texto);
+        if (codigos == 0)
             return texto;
-        r.append(desde, fin - desde);
+        QString r(texto.size() + 3 * codigos, Qt::Uninitialized);
+        escribo_codificado(r.data(), texto);
         return r;
     }
     return texto;

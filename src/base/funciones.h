@@ -164,5 +164,7 @@ QStringView corto_sin_partir_escape(QStringView texto, int n);
 QString codifico_saltos(const QString& direccion, const QString& texto);
 // What codifico_saltos "IN" gives, written over the text itself.
 void decodifico_saltos(QString& texto);
+// What codifico_saltos "OUT" gives, appended to `destino`.
+void agrego_codificado(QString& destino, QStringView texto);
 
 }  // namespace dravolt

@@ -300,7 +300,11 @@ void HojasDocumento::cargo(int tipo, int orden)
 
 QStringList Tdatos::trozos(const QString& texto)
 {
-    const QString codificado = codifico_saltos(QStringLiteral("OUT"), texto);
+    return trozos_de_codificado(codifico_saltos(QStringLiteral("OUT"), texto));
+}
+
+QStringList Tdatos::trozos_de_codificado(const QString& codificado)
+{
     QStringList r;
     int desde = 0;
     while (codificado.size() - desde > kLargoTrozo) {
@@ -323,9 +327,18 @@ void Tdatos::salvo()
 
 void Tdatos::junto_hoja(std::vector<TrozoImpreso>& filas) const
 {
+    // The stored text of a field is its lines, each with its line end, encoded: each line is
+    // encoded straight into it, with the line end's code after it, instead of joining the lines
+    // and encoding the joined text anew.
+    static const QString salto_codificado = codifico_saltos(QStringLiteral("OUT"), kSaltoLinea);
     for (const auto& d : m_items) {
         verifico_nombre(d->nombre);
-        const QStringList partes = trozos(d->texto());
+        QString codificado;
+        for (const QString& e : d->datos) {
+            agrego_codificado(codificado, e);
+            codificado += salto_codificado;
+        }
+        const QStringList partes = trozos_de_codificado(codificado);
         for (int j = 0; j < partes.size(); ++j)
             filas.push_back({tipo, orden, d->nombre, partes[j], j});
     }

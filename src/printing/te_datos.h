@@ -147,6 +147,8 @@ public:
     // The stored chunks of a text: encoded, then cut into pieces of 240 characters (at least
     // one; a character outside the basic plane is never split between two pieces).
     static QStringList trozos(const QString& texto);
+    // The same for a text already encoded.
+    static QStringList trozos_de_codificado(const QString& codificado);
     // A field's text as a sheet shows it once stored and read back, from its stored chunks joined
     // (or from its lines, each ending in a line end, as Tdato::texto gives them): breaks written
     // as codes are breaks again, and the last line's end is gone.

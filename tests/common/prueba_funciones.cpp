@@ -668,6 +668,22 @@ TEST(CodificoSaltos, IdaYVueltaEnUnaLinea)
     EXPECT_FALSE(codifico_saltos(QStringLiteral("OUT"), texto).contains(QLatin1Char(' ')));
 }
 
+// Appending a text's codes to what is already there writes what "OUT" writes, after it, and
+// leaves what was there untouched: codes at either end, a text of codes only, none at all.
+TEST(CodificoSaltos, AgregadoTrasLoQueHay)
+{
+    const char* const textos[] = {"", "sin codigos", " a ", "\r\n", "\t\tx y\r\nz ", "€ 𝄞\n"};
+    for (const char* previo : {"", "ya#32;", "ab"}) {
+        for (const char* t : textos) {
+            QString destino = u8(previo);
+            const QString copia = destino;   // shares the text until appended to
+            agrego_codificado(destino, u8(t));
+            EXPECT_EQ(destino, u8(previo) + codifico_saltos(QStringLiteral("OUT"), u8(t))) << previo << "|" << t;
+            EXPECT_EQ(copia, u8(previo));
+        }
+    }
+}
+
 TEST(Codificaciones, Windows1252YLatin1)
 {
     EXPECT_EQ(texto_de_windows1252(QByteArray::fromHex("80e1f1")), u8("€áñ"));
