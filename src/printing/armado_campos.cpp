@@ -2,6 +2,7 @@
 
 #include "base/bitacora.h"
 #include "database/consultas.h"
+#include "database/sentencias_preparadas.h"
 #include "database/transaccion.h"
 
 #include <QHash>
@@ -152,24 +153,24 @@ std::optional<QHash<int, std::vector<Regla>>> intento_reglas_empresa(DBConn& db,
 }
 
 // The reference database's rules of each of the kinds `tipos`, each in the order leo_reglas gives.
-QHash<int, std::vector<Regla>> leo_reglas_referencia(TVtxQuery& q, const QList<int>& tipos)
+// The values are taken from the statement as it steps: the rows are read once, not kept whole
+// first and copied out again.
+QHash<int, std::vector<Regla>> leo_reglas_referencia(DBConn& dna, const QList<int>& tipos)
 {
-    q.Close();
-    q.SQL.Clear();
-    q.SQL.Add(kColumnasRegla + QStringLiteral(", tipo"));
-    q.SQL.Add(QStringLiteral("from TR600017"));
-    q.SQL.Add(QStringLiteral("where tipo in ") + marcas_de(tipos));
-    q.SQL.Add(QStringLiteral("order by nro_campo,orden"));
     QVariantList valores;
     for (const int tipo : tipos)
         valores << tipo;
-    q.AbroPreparada(valores);
     QHash<int, std::vector<Regla>> r;
     for (const int tipo : tipos)
         r[tipo];
-    for (; !q.Eof(); q.Next())
-        r[q.Fields(10).AsInteger()].push_back(regla_de_fila(q));
-    q.Close();
+    leo_preparada(dna,
+                  kColumnasRegla + QStringLiteral(", tipo\nfrom TR600017\nwhere tipo in ") + marcas_de(tipos)
+                      + QStringLiteral("\norder by nro_campo,orden"),
+                  valores, [&](QSqlQuery& q) {
+                      const auto columna = [&q](int i) { return Campo(QString(), q.value(i)); };
+                      while (q.next())
+                          r[columna(10).AsInteger()].push_back(regla_de(columna));
+                  });
     for (auto& reglas : r)
         ordeno_reglas(reglas);
     return r;
@@ -180,6 +181,21 @@ struct NombreCampo {
     bool varias = false;
 };
 
+// The rules of kind `tipo` of a company and destination on two databases (main, reference).
+struct ClaveReglas {
+    const DBConn* db = nullptr;
+    const DBConn* dna = nullptr;
+    int tipo = 0;
+    int empresa = 0;
+    int pais = 0;
+    bool operator==(const ClaveReglas&) const = default;
+};
+
+size_t qHash(const ClaveReglas& c, size_t semilla = 0)
+{
+    return qHashMulti(semilla, c.db, c.dna, c.tipo, c.empresa, c.pais);
+}
+
 // The rules and names a load read, kept while one assembly scope lives (see
 // armado::generacion_armado): the documents of one imported file read each rule set once.
 struct ReglasLeidas {
@@ -189,18 +205,18 @@ struct ReglasLeidas {
 
 struct CacheReglas {
     int generacion = 0;
-    QHash<QString, ReglasLeidas> leidas;
+    QHash<ClaveReglas, ReglasLeidas> leidas;
     // The rows read, by the kind they were read for: the manifest's continuation sheets (kinds 3
     // and 4) share one.
-    QHash<QString, std::vector<Regla>> filas;
+    QHash<ClaveReglas, std::vector<Regla>> filas;
     // The field names of each kind, by reference database and kind.
-    QHash<QString, QHash<QString, NombreCampo>> nombres;
+    QHash<std::pair<const DBConn*, int>, QHash<QString, NombreCampo>> nombres;
     // What each collection was last loaded with in this scope: the key, how many fields it got and
     // its first one. Loaded again with the same key (the CRTs of one file, one after the other)
     // while it still holds those fields, it is left as it is instead of being built again: the
     // documents of an assembly read the rules and never change them.
     struct Cargada {
-        QString clave;
+        ClaveReglas clave;
         int campos = 0;
         const armado::TCampo* primero = nullptr;
     };
@@ -310,15 +326,9 @@ CacheReglas& cache_de(int generacion)
     return cache;
 }
 
-// The key of the rules of kind `tipo` of a company and destination on these two databases.
-QString clave_reglas(const DBConn& db, const DBConn& dna, int tipo, int empresa, int pais)
+ClaveReglas clave_reglas(const DBConn& db, const DBConn& dna, int tipo, int empresa, int pais)
 {
-    return QStringLiteral("%1|%2|%3|%4|%5")
-        .arg(reinterpret_cast<quintptr>(&db))
-        .arg(reinterpret_cast<quintptr>(&dna))
-        .arg(tipo)
-        .arg(empresa)
-        .arg(pais);
+    return {&db, &dna, tipo, empresa, pais};
 }
 
 // The rule rows of kind T (3 for 4) of the company and destination: the company's rules for the
@@ -327,8 +337,7 @@ QString clave_reglas(const DBConn& db, const DBConn& dna, int tipo, int empresa,
 // reference database's rules of the kind. Inside one assembly the documents of the other printed
 // kinds follow (an imported file's CRTs and manifest): the rules of the three kinds are read at
 // once and kept.
-std::vector<Regla> filas_de_reglas(CacheReglas& cache, int generacion, DBConn& db, DBConn& dna, TVtxQuery& cons,
-                                   TVtxQuery& consDNA, int T, int E, int P)
+std::vector<Regla> filas_de_reglas(CacheReglas& cache, int generacion, DBConn& db, DBConn& dna, int T, int E, int P)
 {
     if (generacion != 0)
         if (const auto leidas = cache.filas.constFind(clave_reglas(db, dna, T, E, P)); leidas != cache.filas.cend())
@@ -343,7 +352,7 @@ std::vector<Regla> filas_de_reglas(CacheReglas& cache, int generacion, DBConn& d
             r = propias->value(t);
         } else {
             if (!referencia)
-                referencia = leo_reglas_referencia(consDNA, tipos);
+                referencia = leo_reglas_referencia(dna, tipos);
             r = referencia->value(t);
         }
         if (t == T)
@@ -355,49 +364,47 @@ std::vector<Regla> filas_de_reglas(CacheReglas& cache, int generacion, DBConn& d
 }
 
 // The field names of each of the documents `documentos` in impte008 (with their multi-line flag,
-// or without it), read in one bound statement into `por_documento`.
-void leo_nombres(DBConn& dna, TVtxQuery& q, const QList<int>& documentos, bool con_varias,
+// or without it), read in one bound statement into `por_documento`, straight from the statement.
+void leo_nombres(DBConn& dna, const QList<int>& documentos, bool con_varias,
                  QHash<int, QHash<QString, NombreCampo>>& por_documento)
 {
     // Only read: outside a transaction none is opened for it; inside one under a savepoint.
     lectura_protegida(dna, [&] {
-        q.Close();
-        q.SQL.Clear();
-        q.SQL.Add(con_varias ? QStringLiteral("select codigo_campo, nombre_campo, documento, tieneVariasLineas from impte008")
-                             : QStringLiteral("select codigo_campo, nombre_campo, documento from impte008"));
-        q.SQL.Add(QStringLiteral("where documento in ") + marcas_de(documentos));
         QVariantList valores;
         for (const int d : documentos)
             valores << d;
-        q.AbroPreparada(valores);
-        for (; !q.Eof(); q.Next()) {
-            QHash<QString, NombreCampo>& de_este = por_documento[q.Fields(2).AsInteger()];
-            const QString codigo = q.Fields(0).AsString();
-            if (!de_este.contains(codigo))
-                de_este.insert(codigo, {q.Fields(1).AsString(), con_varias && q.Fields(3).AsInteger() == 1});
-        }
-        q.Close();
+        leo_preparada(dna,
+                      (con_varias ? QStringLiteral("select codigo_campo, nombre_campo, documento, tieneVariasLineas from impte008")
+                                  : QStringLiteral("select codigo_campo, nombre_campo, documento from impte008"))
+                          + QStringLiteral("\nwhere documento in ") + marcas_de(documentos),
+                      valores, [&](QSqlQuery& q) {
+                          const auto columna = [&q](int i) { return Campo(QString(), q.value(i)); };
+                          while (q.next()) {
+                              QHash<QString, NombreCampo>& de_este = por_documento[columna(2).AsInteger()];
+                              const QString codigo = columna(0).AsString();
+                              if (!de_este.contains(codigo))
+                                  de_este.insert(codigo, {columna(1).AsString(), con_varias && columna(3).AsInteger() == 1});
+                          }
+                      });
     });
 }
 
 // The names of the given kind (kind 4 gets the second slot's names), read once; inside one
 // assembly those of the four printed kinds at once, and kept.
-QHash<QString, NombreCampo> nombres_de_campos(CacheReglas& cache, int generacion, DBConn& dna, TVtxQuery& q, int tipo)
+QHash<QString, NombreCampo> nombres_de_campos(CacheReglas& cache, int generacion, DBConn& dna, int tipo)
 {
-    const auto clave_nombres = [&](int t) {
-        return QString::number(reinterpret_cast<quintptr>(&dna)) + QLatin1Char('|') + QString::number(t);
-    };
+    const auto clave_nombres = [&](int t) { return std::pair<const DBConn*, int>(&dna, t); };
     const auto guardados = generacion != 0 ? cache.nombres.constFind(clave_nombres(tipo)) : cache.nombres.cend();
     if (guardados != cache.nombres.cend())
         return *guardados;
     const QList<int> documentos = generacion != 0 && tipo >= 1 && tipo <= 4 ? QList<int>{1, 2, 3, 4} : QList<int>{tipo};
     QHash<int, QHash<QString, NombreCampo>> por_documento;
     try {
-        leo_nombres(dna, q, documentos, true, por_documento);
+        leo_nombres(dna, documentos, true, por_documento);
     } catch (const ErrorBase&) {
         por_documento.clear();
         try {
-            leo_nombres(dna, q, documentos, false, por_documento);     // a reference database without the multi-line column
+            leo_nombres(dna, documentos, false, por_documento);     // a reference database without the multi-line column
         } catch (const ErrorBase& e) {
             qCWarning(lcGeneral).noquote() << "Reglas de armado: no se leyeron los nombres de impte008:" << e.texto();
         }
@@ -416,7 +423,7 @@ void TArmado_campos::cargo(int tipo, int empresa, int pais_destino, bool /*filtr
     CacheReglas& cache = cache_de(generacion);
     const int E = empresa > 0 ? empresa : 0;
     const int P = pais_destino > 0 ? pais_destino : 0;
-    const QString clave = clave_reglas(m_db, m_dna, tipo, E, P);
+    const ClaveReglas clave = clave_reglas(m_db, m_dna, tipo, E, P);
     if (generacion != 0) {
         const auto cargada = cache.cargadas.constFind(this);
         if (cargada != cache.cargadas.cend() && cargada->clave == clave && cargada->campos == Count()
@@ -435,8 +442,8 @@ void TArmado_campos::cargo(int tipo, int empresa, int pais_destino, bool /*filtr
         return;
     }
     const std::vector<Regla> reglas =
-        filas_de_reglas(cache, generacion, m_db, m_dna, cons, consDNA, tipo == 4 ? 3 : tipo, E, P);
-    const QHash<QString, NombreCampo> nombres = nombres_de_campos(cache, generacion, m_dna, consDNA1, tipo);
+        filas_de_reglas(cache, generacion, m_db, m_dna, tipo == 4 ? 3 : tipo, E, P);
+    const QHash<QString, NombreCampo> nombres = nombres_de_campos(cache, generacion, m_dna, tipo);
     if (generacion != 0)
         cache.leidas.insert(clave, ReglasLeidas{reglas, nombres});
     armo_reglas(*this, reglas, nombres);

@@ -113,6 +113,38 @@ TEST_P(Reglas, LaBusquedaBajaDeLaEmpresaYPaisAlConjuntoComunYALaReferencia)
     EXPECT_THROW(a->cargo(2, 5, 858, false), ErrorBD);
 }
 
+// A reference database whose field names have no multi-line column still names every field (none
+// of many lines), read alone or inside an assembly, in a transaction of the reference database or
+// not; the names of another document kind are not taken.
+TEST_P(Reglas, NombresDeUnaReferenciaSinLaColumnaDeVariasLineas)
+{
+    en_dna(QStringLiteral("drop table impte008"));
+    en_dna(QStringLiteral("create table impte008 (codigo_campo varchar(30), documento integer, nombre_campo varchar(50))"));
+    en_dna(QStringLiteral("insert into impte008 values ('1', 2, 'CAMPO1-0')"));
+    en_dna(QStringLiteral("insert into impte008 values ('2', 2, 'CAMPO2-0')"));
+    en_dna(QStringLiteral("insert into impte008 values ('2', 1, 'DEL_MANIFIESTO')"));
+    regla(dna(), 0, 0, 2, QStringLiteral("1"), 0, QStringLiteral("A"));
+    regla(dna(), 0, 0, 2, QStringLiteral("2"), 0, QStringLiteral("B"));
+    regla(dna(), 0, 0, 2, QStringLiteral("2"), 1, QStringLiteral("C"));
+    const QStringList esperado{QStringLiteral("1:CAMPO1-0:A"), QStringLiteral("2:CAMPO2-0:B,C")};
+    for (const bool en_armado : {false, true})
+        for (const bool en_transaccion : {false, true}) {
+            std::optional<CacheDescripciones> armado;
+            if (en_armado)
+                armado.emplace();
+            std::optional<Transaccion> tx;
+            if (en_transaccion)
+                tx.emplace(dna());
+            a->cargo(2, 5, 858, false);
+            EXPECT_EQ(cargadas(), esperado) << en_armado << en_transaccion;
+            if (tx) {
+                // The failed first read leaves the reference database's transaction usable.
+                EXPECT_NO_THROW(en_dna(QStringLiteral("create table NOMBRES_EN_TRANSACCION (x integer)")));
+                tx->rollback();
+            }
+        }
+}
+
 // Inside one assembly a collection loaded again with the same rules keeps them; loaded with other
 // rules, or changed by its caller in between, it gets exactly the rules asked for.
 TEST_P(Reglas, DentroDeUnArmadoCadaCargaDaLasReglasPedidas)
