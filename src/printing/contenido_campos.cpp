@@ -347,7 +347,7 @@ QString TCampo::Doy_Valor_Codificado(TVtxQuery& Consulta, const QString& Tabla, 
     if (!nombres_validos(Consulta, Tabla, Campo, nro_campo, parte))
         return QString();
     bool entero = false;
-    const qlonglong n = codigo.trimmed().toLongLong(&entero);
+    const qlonglong n = QStringView(codigo).trimmed().toLongLong(&entero);
     const QStringList r = busco_codigo(Consulta.Database(), Tabla, Campo, entero ? QVariant(n) : QVariant(codigo));
     return r.value(0);
 }
@@ -387,7 +387,7 @@ QString TCampo::Doy_Renglones_CRT(TVtxQuery& Consulta, const QString& Linea, int
             }
             leidas = cache.por_crt.insert(codigo, std::move(*lineas));
         }
-        return decodifico_descripcion(leidas->value(Linea.trimmed().toInt()));
+        return decodifico_descripcion(leidas->value(QStringView(Linea).trimmed().toInt()));
     }
     abro_sql(Consulta, {QStringLiteral("select texto from TR600127"),
                         QStringLiteral("where cod_crt = ") + QString::number(codigo),
@@ -584,7 +584,7 @@ QString TCampo::texto_parte(int j, const TValor_campo& v, const Fuente& fuente, 
 {
     const QString valor = valor_de_parte(j, v, fuente, ctx);
     bool es_entero = false;
-    const int N = valor.trimmed().toInt(&es_entero);
+    const int N = QStringView(valor).trimmed().toInt(&es_entero);
     // The format kind: a name, a list or a description looked up, or the value written as the
     // kind says.
     if (v.tipo_formato == QLatin1String("PAISADUANA")) {
@@ -604,7 +604,9 @@ void TCampo::armo_fila(QStringList& l, TVtxQuery& cons, const ContextoCampos& ct
     QString pendiente;
     for (int j = 0; j < valores.Count(); ++j) {
         const TValor_campo& v = *valores.get_item(j);
-        pendiente += texto_parte(j, v, Fuente{.modo = Modo::Consulta, .cons = &cons}, ctx, clave_mic) + QLatin1Char(' ');
+        // Each part's text and its blank appended where they go, no text made for the pair.
+        pendiente += texto_parte(j, v, Fuente{.modo = Modo::Consulta, .cons = &cons}, ctx, clave_mic);
+        pendiente += QLatin1Char(' ');
         if (v.baja_linea || j == valores.Count() - 1) {
             l << pendiente;
             pendiente.clear();
@@ -631,7 +633,8 @@ void TCampo::armo_contenido_en_edicion(QStringList& l, const FilaEnEdicion& fila
     QString pendiente;
     for (int j = 0; j < valores.Count(); ++j) {
         const TValor_campo& v = *valores.get_item(j);
-        pendiente += texto_parte(j, v, Fuente{.modo = Modo::Edicion, .fila = &fila}, ctx, 0) + QLatin1Char(' ');
+        pendiente += texto_parte(j, v, Fuente{.modo = Modo::Edicion, .fila = &fila}, ctx, 0);
+        pendiente += QLatin1Char(' ');
         if (v.baja_linea || j == valores.Count() - 1) {
             l << pendiente;
             pendiente.clear();
@@ -649,7 +652,8 @@ void TCampo::armo_contenidoCampo38(QStringList& l, TVtxQuery& cons, const Contex
         for (int j = 0; j < valores.Count(); ++j) {
             const TValor_campo& v = *valores.get_item(j);
             const Fuente fuente{.modo = Modo::Mercaderia, .cons = &cons, .linea = linea.get()};
-            pendiente += texto_parte(j, v, fuente, ctx, clave_mic) + QLatin1Char(' ');
+            pendiente += texto_parte(j, v, fuente, ctx, clave_mic);
+            pendiente += QLatin1Char(' ');
             corto_pendiente(pendiente, l);
             if (v.baja_linea || j == valores.Count() - 1) {
                 l << pendiente;
