@@ -132,6 +132,10 @@ QString formato_general(double valor)
 // The sections of a number mask, split at ";" outside quotes.
 QStringList secciones_mascara(const QString& mascara)
 {
+    // A mask without a ";" is one section, itself (the usual one: no copy made character by
+    // character).
+    if (!mascara.contains(QLatin1Char(';')))
+        return QStringList{mascara};
     QStringList r;
     QString actual;
     QChar comilla;

@@ -197,6 +197,7 @@ TEST(FormateoNumero, MascarasDeNumeros)
         {"\"U$S \"#,##0.00", 1500, "U$S 1,500.00"},
         {"0.00 'kg'", 3, "3.00 kg"},
         {"0.00;(0.00)", -5, "(5.00)"},
+        {"\"x;y\" 0.00", 5, "x;y 5.00"},          // a quoted ";" splits nothing
         {"0.00;(0.00)", 5, "5.00"},
         {"0.00;;\"cero\"", -5, "-5.00"},           // an empty negative section uses the first one
         {"0.00;(0.00);\"cero\"", 0.001, "cero"},   // zero once rounded takes the zero section
