@@ -139,6 +139,15 @@ private:
     const TListViewEx* m_lista;
 };
 
+// Whether the text's cell lays it out otherwise than on one line of its own width: a line
+// break, a line separator or a tab. One pass over the text for the three.
+bool en_varias_lineas(const QString& t)
+{
+    return std::any_of(t.cbegin(), t.cend(), [](QChar c) {
+        return c == QLatin1Char('\n') || c == QChar::LineSeparator || c == QLatin1Char('\t');
+    });
+}
+
 // The rows that give the column's width measured with `mido`: each row whose size depends on more
 // than its text, and for each kind of row the rows of its widest texts. A text's width is looked
 // up in, or added to, `anchos` (a text repeated in many rows is measured once). False, with some
@@ -172,7 +181,7 @@ bool mido_por_clase(const QTreeWidget& lista, int columna, const QFontMetricsF& 
                             || (icono.isValid() && icono.typeId() != QMetaType::QIcon) || it->data(columna, Qt::FontRole).isValid()
                             || it->data(columna, Qt::SizeHintRole).isValid();
         const QString t = texto.toString();
-        if (propia || t.contains(QLatin1Char('\n')) || t.contains(QChar::LineSeparator) || t.contains(QLatin1Char('\t'))) {
+        if (propia || en_varias_lineas(t)) {
             mido(it);
             continue;
         }
