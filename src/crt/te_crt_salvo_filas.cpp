@@ -237,7 +237,8 @@ void FilasDelCrt::imagenes_enlazadas()
 FilasDelCrt::Lotes FilasDelCrt::lotes_enlazados() const
 {
     using F = FilasEnlazadas;
-    const auto numero = [&](double v) { return F::numero_ligado(m_cons, v); };
+    const bool como_texto = dialecto(m_cons.Database()).decimales_ligados_como_texto();   // asked once for every row
+    const auto numero = [&](double v) { return F::numero_ligado(m_cons, v, como_texto); };
     Lotes r;
     r.lineas.reserve(size_t(m_lineas.Count()));
     for (int i = 0; i < m_lineas.Count(); ++i) {

@@ -168,8 +168,12 @@ double FilasEnlazadas::guardado(const TVtxQuery& q, double v)
 
 QVariant FilasEnlazadas::numero_ligado(const TVtxQuery& q, double v)
 {
+    return numero_ligado(q, v, dialecto(q.Database()).decimales_ligados_como_texto());
+}
+
+QVariant FilasEnlazadas::numero_ligado(const TVtxQuery& q, double v, bool como_texto)
+{
     const std::optional<long long> exactas = millonesimas_exactas(v);
-    const bool como_texto = dialecto(q.Database()).decimales_ligados_como_texto();
     // A whole number's literal ("12.000000") is read by every engine as that number exactly, the
     // double it already is (negative zero read as zero); only a fraction's reading is the
     // engine's own, which on SQLite may differ from the nearest double in its last bit.

@@ -57,6 +57,9 @@ public:
     // SQLite that text). A text that is no finite number raises ErrorBase with no text (the
     // literal way tells what it stores).
     static QVariant numero_ligado(const TVtxQuery& q, double v);
+    // The same, for rows of many numbers: `como_texto` is what the connection's dialect says of
+    // decimals bound as text (decimales_ligados_como_texto), asked once for all of them.
+    static QVariant numero_ligado(const TVtxQuery& q, double v, bool como_texto);
 
 private:
     TVtxQuery& m_q;

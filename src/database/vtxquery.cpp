@@ -183,6 +183,10 @@ void TVtxQuery::tomo_registro(const QSqlRecord& registro)
 {
     m_registro = registro;
     m_columnas = registro.count();
+    if (!m_nombres.empty()) {
+        m_nombres_antes = std::move(m_nombres);
+        m_indices_antes = std::move(m_indices);
+    }
     m_nombres.clear();
     m_indices.clear();
 }
@@ -193,6 +197,16 @@ const QString& TVtxQuery::nombre_columna(int indice) const
         m_nombres.reserve(static_cast<size_t>(m_columnas));
         for (int i = 0; i < m_columnas; ++i)
             m_nombres.push_back(m_registro.fieldName(i));
+        // The same names as the last result's, in the same order: each found in the same column.
+        if (m_nombres == m_nombres_antes) {
+            m_indices_antes.removeIf([](const auto& e) { return e.key().contains(QLatin1Char('.')); });
+            if (m_indices.isEmpty())
+                m_indices.swap(m_indices_antes);
+            else
+                for (auto e = m_indices_antes.cbegin(); e != m_indices_antes.cend(); ++e)
+                    m_indices.insert(e.key(), e.value());
+            m_indices_antes.clear();
+        }
     }
     return m_nombres[static_cast<size_t>(indice)];
 }
@@ -318,6 +332,9 @@ int TVtxQuery::indice_de(const QString& nombre) const
 
 Campo TVtxQuery::FieldByName(const QString& nombre) const
 {
+    // The result's names first: those of a result read before may give the column at once.
+    if (m_columnas > 0 && m_nombres.empty())
+        nombre_columna(0);
     auto it = m_indices.constFind(nombre);
     if (it == m_indices.cend())
         it = m_indices.insert(nombre, indice_de(nombre));

@@ -217,6 +217,13 @@ private:
     // The column of each name asked of the open result (-1: none), found once by indice_de: a
     // listing asks the same few names at every row.
     mutable QHash<QString, int> m_indices;
+    // The names of the last result whose names were taken, and the columns found by name in it,
+    // kept past its close: a result of the same names in the same order (its statement read
+    // again, as an editor's lists and records are at every opening) takes those columns back
+    // instead of looking for every name again. Names with a table before them, which the record
+    // alone resolves, are looked for again.
+    mutable std::vector<QString> m_nombres_antes;
+    mutable QHash<QString, int> m_indices_antes;
     QString m_preparada;               // the statement last opened prepared, and its values
     QVariantList m_ligados;
 };

@@ -61,7 +61,9 @@ struct FilasDelManifiesto {
 FilasDelManifiesto armo_filas_enlazadas(int codigo, const TVtxQuery& cons, Mic_CRTS& crts)
 {
     using F = FilasEnlazadas;
-    const auto numero = [&](double v) { return F::numero_ligado(cons, v); };
+    // The engine's way with bound decimals, asked once for the rows' hundreds of numbers.
+    const bool como_texto = dialecto(cons.Database()).decimales_ligados_como_texto();
+    const auto numero = [&](double v) { return F::numero_ligado(cons, v, como_texto); };
     FilasDelManifiesto r;
     r.crts.reserve(crts.Count());
     for (int i = 0; i < crts.Count(); ++i) {
@@ -139,6 +141,16 @@ void inserto_enlazadas(TVtxQuery& cons, const FilasDelManifiesto& filas)
 
 namespace {
 
+// The lines the manifest carries, of all its CRTs: the sets and sums kept by line are made that
+// large at once instead of growing (and rehashing) line by line.
+qsizetype lineas_llevadas(const Mic_CRTS& crts)
+{
+    qsizetype n = 0;
+    for (const auto& m : crts)
+        n += m->lineas.Count();
+    return n;
+}
+
 // The CRT's number as the messages name it.
 QString numero_de_crt(const Mic_CRT& m, TVtxQuery& cons)
 {
@@ -163,6 +175,8 @@ void verifico_saldos(const Mic_CRTS& crts_mic, const QHash<QPair<int, int>, doub
     using Par = QPair<int, int>;
     QHash<Par, double> pedidos;
     QList<Par> orden;
+    pedidos.reserve(lineas_llevadas(crts_mic));
+    orden.reserve(lineas_llevadas(crts_mic));
     for (const auto& m : crts_mic)
         for (int j = 0; j < m->lineas.Count(); ++j) {
             // A line brought over from the earlier program's data is kept as that program stored
@@ -222,11 +236,16 @@ AsignadoGuardado leo_asignado_guardado(const Mic_CRTS& crts, int codigo, TVtxQue
 {
     // A line the manifest still carries has its mark recomputed below, which decides it
     // whatever it was set to here; each of the others is given its balance back once.
+    const qsizetype llevadas = lineas_llevadas(crts);
     QSet<Par> hechas;
+    hechas.reserve(llevadas);
     for (const auto& m : crts)
         for (int j = 0; j < m->lineas.Count(); ++j)
             hechas.insert({m->cod_crt, m->lineas.get_item(j)->linea});
     AsignadoGuardado r;
+    // Mostly the lines it carries now, saved again.
+    r.guardadas.reserve(llevadas);
+    r.propios.reserve(llevadas);
     const QString lectura = QStringLiteral("select cod_crt,linea,bultos from TR600009 where codigo=?");
     if (!otras.antes.empty()) {
         DBConn& db = cons.Database();
@@ -288,6 +307,7 @@ CrtsCambiados crts_cambiados(const Mic_CRTS& crts, const AsignadoGuardado& guard
     // writer of lines and allocations sets them, under these locks).
     CrtsCambiados r;
     QHash<Par, double> nuevos;
+    nuevos.reserve(lineas_llevadas(crts));
     for (const auto& m : crts)
         for (int j = 0; j < m->lineas.Count(); ++j) {
             const Mic_linea& l = *m->lineas.get_item(j);
@@ -303,6 +323,7 @@ CrtsCambiados crts_cambiados(const Mic_CRTS& crts, const AsignadoGuardado& guard
     // And every CRT of a line the balance check weighs (one the save allocates more of than the
     // stored manifest did, as verifico_saldos counts it).
     QHash<Par, double> pedidos;
+    pedidos.reserve(lineas_llevadas(crts));
     for (const auto& m : crts)
         for (int j = 0; j < m->lineas.Count(); ++j)
             if (!m->lineas.get_item(j)->historica)

@@ -139,10 +139,20 @@ private:
     const TListViewEx* m_lista;
 };
 
+// Whether the text's cell lays it out otherwise than on one line of its own width: a line
+// break, a line separator or a tab. One pass over the text for the three.
+bool en_varias_lineas(const QString& t)
+{
+    return std::any_of(t.cbegin(), t.cend(), [](QChar c) {
+        return c == QLatin1Char('\n') || c == QChar::LineSeparator || c == QLatin1Char('\t');
+    });
+}
+
 // The rows that give the column's width measured with `mido`: each row whose size depends on more
 // than its text, and for each kind of row the rows of its widest texts. A text's width is looked
 // up in, or added to, `anchos` (a text repeated in many rows is measured once). False, with some
-// rows perhaps measured, when the rows are of too many kinds.
+// rows perhaps measured, when the rows are of too many kinds or a row has rows of its own (the
+// view's measure takes those into account).
 bool mido_por_clase(const QTreeWidget& lista, int columna, const QFontMetricsF& medida, QHash<QString, qreal>& anchos,
                     const std::function<void(QTreeWidgetItem*)>& mido)
 {
@@ -156,8 +166,13 @@ bool mido_por_clase(const QTreeWidget& lista, int columna, const QFontMetricsF& 
     };
     std::vector<Clase> clases;
     constexpr qreal kHolgura = 3;   // rounding between the text's width and the delegate's layout
-    for (int i = 0; i < lista.topLevelItemCount(); ++i) {
-        QTreeWidgetItem* it = lista.topLevelItem(i);
+    // The top-level rows walked as the root's children: asking the list for each costs more.
+    const QTreeWidgetItem* raiz = lista.invisibleRootItem();
+    const int filas = raiz->childCount();
+    for (int i = 0; i < filas; ++i) {
+        QTreeWidgetItem* it = raiz->child(i);
+        if (it->childCount() > 0)
+            return false;
         if (it->isHidden())
             continue;
         const QVariant texto = it->data(columna, Qt::DisplayRole);
@@ -166,7 +181,7 @@ bool mido_por_clase(const QTreeWidget& lista, int columna, const QFontMetricsF& 
                             || (icono.isValid() && icono.typeId() != QMetaType::QIcon) || it->data(columna, Qt::FontRole).isValid()
                             || it->data(columna, Qt::SizeHintRole).isValid();
         const QString t = texto.toString();
-        if (propia || t.contains(QLatin1Char('\n')) || t.contains(QChar::LineSeparator) || t.contains(QLatin1Char('\t'))) {
+        if (propia || en_varias_lineas(t)) {
             mido(it);
             continue;
         }
@@ -353,9 +368,6 @@ int TListViewEx::ancho_del_contenido(int columna)
     auto* delegado = dynamic_cast<AlineacionColumnas*>(itemDelegate());
     if (filas == 0 || precision == 0 || (precision > 0 && filas > precision) || !delegado || itemDelegateForColumn(columna))
         return sizeHintForColumn(columna);
-    for (int i = 0; i < filas; ++i)
-        if (topLevelItem(i)->childCount() > 0)
-            return sizeHintForColumn(columna);
     ensurePolished();
     QStyleOptionViewItem opcion;
     initViewItemOption(&opcion);

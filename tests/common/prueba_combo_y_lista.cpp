@@ -556,8 +556,9 @@ TEST(ListViewEx, AnchoAlContenidoDeUnaListaLlenadaOtraVez)
 
 // Widening a column to its content gives the width the view's own measure gives, whatever the
 // rows hold: texts of any length (the widest not last), rows with icons of two sizes or none,
-// check boxes, a bold row, a row of two lines, a hidden row that does not count, a number cell
-// and the rows filled at once; with the root's decoration shown too.
+// check boxes, a bold row, a row of two lines, a hidden row that does not count, a number cell,
+// a row with a wider row of its own, and the rows filled at once; with the root's decoration
+// shown too.
 TEST(ListViewEx, AnchoAlContenidoComoLaMedidaDeLaVista)
 {
     QPixmap chico(12, 12);
@@ -597,6 +598,15 @@ TEST(ListViewEx, AnchoAlContenidoComoLaMedidaDeLaVista)
              oculta->setHidden(true);
              auto* numero = new QTreeWidgetItem(&l);
              numero->setData(0, Qt::DisplayRole, 123456789.25);
+         }},
+        {"filas con filas propias", [](TListViewEx& l) {
+             // The widest text in a row's own row, after rows measured by their texts.
+             for (const char* t : {"UY1", "UY456700126", "WWWW"})
+                 new QTreeWidgetItem(&l, {QString::fromLatin1(t), QStringLiteral("x")});
+             auto* padre = new QTreeWidgetItem(&l, {QStringLiteral("UY2"), QStringLiteral("x")});
+             new QTreeWidgetItem(padre, {QStringLiteral("UNA FILA DE OTRA FILA MUCHO MAS LARGA QUE TODAS"), QStringLiteral("y")});
+             padre->setExpanded(true);
+             new QTreeWidgetItem(&l, {QStringLiteral("UY3"), QStringLiteral("x")});
          }},
         {"llenadas juntas", [](TListViewEx& l) {
              l.comienzo_cambios();

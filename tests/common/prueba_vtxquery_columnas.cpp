@@ -1,5 +1,6 @@
 // A query object's columns by name when it is opened again on other statements: every name is
-// looked for in the result open now, never in one read before.
+// looked for in the result open now; a column found in one read before is taken again only for a
+// result of the same names in the same order.
 #include "database/vtxquery.h"
 #include "support/bases_prueba.h"
 
@@ -44,6 +45,16 @@ TEST_P(PruebaColumnasPorNombre, CadaNombreSeBuscaEnElResultadoAbierto)
         {"select ciudad as nombre, nombre as ciudad from T", "ciudad", "siete"},
         {"select codigo from T", "ciudad", std::nullopt},
         {"select codigo from T", "CODIGO", "7"},
+        // A statement read again after others, between results of the same names in another
+        // order: the columns found in one are never those of the other.
+        {"select nombre, ciudad from T", "ciudad", "Rivera"},
+        {"select ciudad, nombre from T", "ciudad", "Rivera"},
+        {"select ciudad, nombre from T", "nombre", "siete"},
+        {"select nombre, ciudad from T", "nombre", "siete"},
+        {"select nombre, ciudad from T", "ciudad", "Rivera"},
+        {"select ciudad, nombre from T", "nombre", "siete"},
+        {"select ciudad as nombre, nombre as ciudad from T", "nombre", "Rivera"},
+        {"select nombre, ciudad from T", "nombre", "siete"},
     };
     TVtxQuery q(db());
     QString abierta;

@@ -122,14 +122,22 @@ QList<QTreeWidgetItem*> TFrm_Manifiestos::filas_lineas_llevadas(mic& m, const Es
     filas.reserve(m.crts.Count() * 4);
     QIcon iconos[4];   // each state's icon made once per fill
     const NotacionNumeros notacion;   // the numbers' notation, taken once per fill
+    // The CRTs without origin of goods already named, each looked up at once rather than along
+    // the list (every CRT of a large manifest may be one).
+    QSet<QString> sin_origen_nombrados(m_crts_sin_origen.cbegin(), m_crts_sin_origen.cend());
     for (int i = 0; i < m.crts.Count(); ++i) {
         Mic_CRT& c = *m.crts.get_item(i);
         const mic_crt_imagen* img = c.imagenes.get_imagen_ultima();
         const bool falta_desglose = estado.sin_desglose.contains(c.cod_crt);
         if (falta_desglose)
             sin_desglose << c.numero_crt.trimmed();
-        if (estado.sin_origen.contains(c.cod_crt) && !m_crts_sin_origen.contains(c.numero_crt.trimmed()))
-            m_crts_sin_origen << c.numero_crt.trimmed();
+        if (estado.sin_origen.contains(c.cod_crt)) {
+            const QString numero = c.numero_crt.trimmed();
+            if (!sin_origen_nombrados.contains(numero)) {
+                sin_origen_nombrados.insert(numero);
+                m_crts_sin_origen << numero;
+            }
+        }
         // What every line of the CRT shows alike, written once for them all.
         const QString dna = QString::number(c.numero_dna).rightJustified(2);
         const QString imagen = img ? QString::number(img->imagen) : QString();
