@@ -1081,4 +1081,27 @@ TEST_P(PruebaQuery, InsertoFilasEnLotesGuardaLoMismoQueFilaPorFila)
     EXPECT_THROW(inserto_filas(q, QStringLiteral("insert into NO_EXISTE (codigo) values"), {QStringLiteral("(1)")}), ErrorBD);
 }
 
+TEST_P(PruebaQuery, GuardoRegistroNoPasaDeClavePorOtraColumnaUnica)
+{
+    // A new record refused by another unique column is refused: no other key is tried, nothing is
+    // written, and the error says it is a repeated value.
+    db().ejecuto(QStringLiteral("create unique index TX on T (codigo)"));
+    db().ejecuto(QStringLiteral("create unique index TN on T (nombre)"));
+    inserto(7, QStringLiteral("siete"));
+    TVtxQuery q(db());
+    {
+        Transaccion t(db());
+        db().ejecuto(QStringLiteral("insert into T (codigo, nombre) values (3, 'tres')"));
+        try {
+            q.GuardoRegistro(QStringLiteral("T"), QStringLiteral("codigo"), 0, {QStringLiteral("nombre")},
+                             {QStringLiteral("siete")});
+            ADD_FAILURE() << "se guardó un nombre repetido";
+        } catch (const ErrorBD& e) {
+            EXPECT_TRUE(e.es_clave_duplicada()) << e.texto().toStdString();
+        }
+    }
+    EXPECT_EQ(cuento(), 1);
+    EXPECT_EQ(cuento(QStringLiteral("codigo > 7")), 0);
+}
+
 INSTANCIO_MOTORES(PruebaQuery);
