@@ -104,6 +104,10 @@ public:
     virtual bool bloqueos_de_sesion() const { return false; }
     // The key and the row of a new record in one statement (one round trip).
     virtual bool clave_y_fila_juntas() const { return false; }
+    // The transaction holds a lock that keeps every other writer out until it ends (SQLite's
+    // write lock): a new record's key is the maximum read plus one and its row is inserted whole
+    // with it, without a row holding only the key first.
+    virtual bool clave_bajo_escritura_propia(const DBConn&) const { return false; }
     // Several statements travel in one message (one round trip instead of one each).
     virtual bool sentencias_en_un_envio() const { return false; }
     // The most values bound to one message (the driver numbers them in a short integer); 0 when

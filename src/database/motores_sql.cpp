@@ -184,6 +184,7 @@ public:
     bool leo_resultados_enteros() const override { return true; }
     bool anchos_del_driver() const override { return false; }
     bool sin_espacio_termina_la_transaccion() const override { return true; }
+    bool clave_bajo_escritura_propia(const DBConn& db) const override { return sqlite_con_escritura(db); }
 
     // No named locks: a writing transaction holds the whole database from its BEGIN IMMEDIATE.
     // Where a server would take one, the data set's level is checked all the same.

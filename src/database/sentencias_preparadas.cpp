@@ -1,5 +1,6 @@
 #include "database/sentencias_preparadas.h"
 
+#include "database/dialecto.h"
 #include "database/sello_pendiente.h"
 
 #include <QHash>
@@ -215,8 +216,110 @@ void leo_preparada(DBConn& db, const QString& texto, const QVariantList& valores
     lector(*q);
 }
 
+namespace {
+
+// SQLite: `valores` bound to the kept statement `st` as Qt's SQLite driver binds them (a null
+// text or number as NULL, a text as its UTF-16, which the value holds while the statement runs);
+// false, with nothing bound, for any other kind of value, which the driver itself binds.
+bool enlazo_en_sqlite(sqlite3_stmt* st, const QVariantList& valores)
+{
+    for (int i = 0; i < valores.size(); ++i) {
+        const QVariant& v = valores[i];
+        int r = SQLITE_OK;
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            r = sqlite3_bind_null(st, i + 1);
+            break;
+        case QMetaType::QString: {
+            const QString* t = static_cast<const QString*>(v.constData());
+            r = t->isNull() ? sqlite3_bind_null(st, i + 1)
+                            : sqlite3_bind_text16(st, i + 1, t->utf16(), int(t->size() * sizeof(QChar)), SQLITE_STATIC);
+            break;
+        }
+        case QMetaType::Int:
+        case QMetaType::Bool:
+            r = v.isNull() ? sqlite3_bind_null(st, i + 1) : sqlite3_bind_int(st, i + 1, v.toInt());
+            break;
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+            r = v.isNull() ? sqlite3_bind_null(st, i + 1) : sqlite3_bind_int64(st, i + 1, v.toLongLong());
+            break;
+        case QMetaType::Double:
+            r = v.isNull() ? sqlite3_bind_null(st, i + 1) : sqlite3_bind_double(st, i + 1, v.toDouble());
+            break;
+        default:
+            r = SQLITE_MISUSE;
+            break;
+        }
+        if (r != SQLITE_OK) {
+            sqlite3_clear_bindings(st);
+            return false;
+        }
+    }
+    return true;
+}
+
+// SQLite: ejecuto_preparada on the engine's own handle, the connection's kept statement bound and
+// stepped there, its first row made as the driver makes it; none when the connection, the
+// statement or a value's kind does not allow it (the driver runs it then). The statement is left
+// reset with no values bound. A failure raises the driver's own error.
+std::optional<QVariantList> ejecuto_en_sqlite(DBConn& db, const QString& texto, const QVariantList& valores,
+                                              int* afectadas)
+{
+    std::shared_ptr<QSqlQuery> guardada;
+    sqlite3_stmt* st = sentencia_sqlite_guardada(db, texto, int(valores.size()), guardada);
+    if (!st || !enlazo_en_sqlite(st, valores))
+        return std::nullopt;
+    const struct Termino {
+        sqlite3_stmt* st;
+        ~Termino()
+        {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+    } termino{st};
+    sqlite3* s = manejador_sqlite(db);
+    const int r = sqlite3_step(st);
+    if (r != SQLITE_ROW && r != SQLITE_DONE) {
+        // The error the driver's own statement gives.
+        const int codigo = sqlite3_extended_errcode(s);
+        const char* archivo = sqlite3_db_filename(s, "main");
+        throw ErrorBD(texto_error_sqlite(codigo, QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(s))).trimmed(),
+                                         archivo ? QString::fromLocal8Bit(archivo) : QString()),
+                      sqlstate_sqlite(codigo), QString::number(codigo), texto);
+    }
+    QVariantList primera;
+    if (r == SQLITE_ROW) {
+        // Each value as the driver makes it: a whole number as a 64-bit one, a real as a double,
+        // null as a null text, a blob as bytes, anything else as its UTF-16 text.
+        const int columnas = sqlite3_column_count(st);
+        primera.reserve(columnas);
+        for (int i = 0; i < columnas; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER: primera.append(static_cast<qlonglong>(sqlite3_column_int64(st, i))); break;
+            case SQLITE_FLOAT: primera.append(sqlite3_column_double(st, i)); break;
+            case SQLITE_NULL: primera.append(QVariant(QMetaType::fromType<QString>())); break;
+            case SQLITE_BLOB:
+                primera.append(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
+                break;
+            default:
+                primera.append(QString(static_cast<const QChar*>(sqlite3_column_text16(st, i)),
+                                       sqlite3_column_bytes16(st, i) / qsizetype(sizeof(QChar))));
+            }
+        }
+    }
+    if (afectadas)
+        *afectadas = sqlite3_changes(s);
+    return primera;
+}
+
+}  // namespace
+
 QVariantList ejecuto_preparada(DBConn& db, const QString& texto, const QVariantList& valores, int* afectadas)
 {
+    if (dialecto(db).filas_en_manejador())
+        if (auto r = ejecuto_en_sqlite(db, texto, valores, afectadas))
+            return std::move(*r);
     const std::shared_ptr<QSqlQuery> q = preparada(db, texto, valores);
     QVariantList primera;
     {

@@ -452,6 +452,33 @@ int asigno_proximo_numero(DBConn& db, const QString& tabla, const QString& consu
     return con_asignacion_de_claves(db, tabla, paso);
 }
 
+int inserto_fila_con_proximo_numero(DBConn& db, const QString& tabla, const QString& consulta_maximo,
+                                    const QString& insercion, const QString& clave_tomada,
+                                    const QVariantList& valores, int* afectadas)
+{
+    if (!dialecto(db).clave_bajo_escritura_propia(db))
+        throw ErrorBase(QStringLiteral("Clave y fila juntas fuera de una escritura propia"));
+    // The allocation's lock, which the write lock is, still checks the data set's level.
+    bloqueo_asignacion_claves(db, tabla);
+    int n = maximo_mas_uno(db, tabla, consulta_maximo);
+    QVariantList todos;
+    todos.reserve(valores.size() + 1);
+    todos << n;
+    todos += valores;
+    for (int intento_n = 0;; ++intento_n) {
+        try {
+            ejecuto_preparada(db, insercion, todos, afectadas);
+            return n;
+        } catch (const ErrorBD& e) {
+            // Another unique column refusing the row is no reason to move on.
+            if (!e.es_clave_duplicada() || intento_n >= kMaxReintentosNumero
+                || ejecuto_preparada(db, clave_tomada, {n}).isEmpty())
+                throw;
+            todos[0] = ++n;
+        }
+    }
+}
+
 int inserto_proximo_numero(DBConn& db, const QString& tabla, const QString& consulta_maximo,
                            const std::function<QString(int)>& insercion)
 {

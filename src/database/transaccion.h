@@ -188,4 +188,15 @@ int inserto_proximo_numero(DBConn& db, const QString& tabla, const QString& cons
 int asigno_proximo_numero(DBConn& db, const QString& tabla, const QString& consulta_maximo,
                           const std::function<QString(int)>& insercion, const QString& insercion_preparada);
 
+// A new record in a transaction whose own lock keeps every other writer out (the dialect's
+// clave_bajo_escritura_propia): its key is the first column of `consulta_maximo` plus one (1 when
+// it is NULL), and `insercion` (the key's placeholder first, then those of `valores`) writes the
+// row whole with it. A duplicate moves on to the next number only while the key itself is taken
+// (`clave_tomada`, one placeholder for the key, gives a row), a bounded number of times; any
+// other failure raises with nothing written. Returns the key; `afectadas` gets the rows the
+// insert wrote.
+int inserto_fila_con_proximo_numero(DBConn& db, const QString& tabla, const QString& consulta_maximo,
+                                    const QString& insercion, const QString& clave_tomada,
+                                    const QVariantList& valores, int* afectadas = nullptr);
+
 }  // namespace dravolt

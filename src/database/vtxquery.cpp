@@ -545,6 +545,12 @@ int clave_devuelta(const QVariantList& fila, const QString& tabla, const QString
 // snapshot did not see) makes it fail as a duplicate: the caller then allocates again step by
 // step, moving past taken numbers. A plain insert costs the server less than one that checks for
 // a conflict first (ON CONFLICT), and that check pays off only on that rare path.
+// The read of a table's highest key.
+QString maximo_de(const QString& tabla, const QString& clave)
+{
+    return QStringLiteral("SELECT MAX(") + clave + QStringLiteral(") AS MaxCodigo From ") + tabla;
+}
+
 int proximo_en_una_sentencia(DBConn& db, const QString& tabla, const QString& clave)
 {
     const QString sentencia = QStringLiteral("INSERT INTO %1 (%2) SELECT CAST(TRUNC(COALESCE(MAX(%2), 0)) AS INTEGER) + 1 "
@@ -559,7 +565,7 @@ int TVtxQuery::ProximoCodigo(const QString& Tabla, int ValorID, const QString& n
 {
     Close();
     DBConn& db = *m_db;
-    const QString max = QStringLiteral("SELECT MAX(") + nombre_clave + QStringLiteral(") AS MaxCodigo From ") + Tabla;
+    const QString max = maximo_de(Tabla, nombre_clave);
     auto insercion = [&](int clave) {
         return QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" (") + nombre_clave
                + QStringLiteral(") Values (\n") + QString::number(clave) + QLatin1Char(')');
@@ -650,6 +656,17 @@ int TVtxQuery::GuardoRegistro(const QString& Tabla, const QString& nombre_clave,
             if (conexion_perdida(e.sqlstate()) || db.perdida() || !e.es_clave_duplicada())
                 throw;
         }
+    }
+    if (codigo == 0 && dialecto(db).clave_bajo_escritura_propia(db)) {
+        // Nobody else allocates until this transaction ends: the row goes whole with its key.
+        const QString insercion = QStringLiteral("insert into %1 (%2, %3) values (?%4)")
+                                      .arg(Tabla, nombre_clave, columnas.join(QStringLiteral(", ")),
+                                           QStringLiteral(", ?").repeated(columnas.size()));
+        const QString tomada = QStringLiteral("select 1 from %1 where %2 = ?").arg(Tabla, nombre_clave);
+        const int clave = inserto_fila_con_proximo_numero(db, Tabla, maximo_de(Tabla, nombre_clave), insercion, tomada,
+                                                          valores, &m_afectadas);
+        anoto_escritura(insercion, QVariantList{clave} + valores);
+        return clave;
     }
     const int clave = codigo != 0 ? codigo : ProximoCodigo(Tabla, 0, nombre_clave);
     QVariantList todos = valores;

@@ -1081,4 +1081,94 @@ TEST_P(PruebaQuery, InsertoFilasEnLotesGuardaLoMismoQueFilaPorFila)
     EXPECT_THROW(inserto_filas(q, QStringLiteral("insert into NO_EXISTE (codigo) values"), {QStringLiteral("(1)")}), ErrorBD);
 }
 
+TEST_P(PruebaQuery, PreparadaGuardaYDevuelveCadaTipoDeValor)
+{
+    // Each kind of value a save binds, stored as the driver stores it and read back as the
+    // driver reads it: a null text is NULL, an empty one is stored empty, never NULL.
+    struct Caso {
+        const char* nombre;
+        QVariantList fila;   // codigo, nombre, importe
+        bool nombre_nulo;
+        bool importe_nulo;
+    };
+    const Caso casos[] = {
+        {"textos y reales", {1, QStringLiteral("O'Higgins \\ 100%_"), 1234.5}, false, false},
+        {"texto con acentos y fuera del plano básico", {2, QString::fromUtf8("Ñandú “x” 😀"), -0.25}, false, false},
+        {"texto vacío", {3, QStringLiteral(""), 0.0}, false, false},
+        {"texto nulo y valor sin tipo", {4, QString(), QVariant()}, true, true},
+        {"entero largo y entero en un real", {qlonglong(5), QStringLiteral("cinco"), 5}, false, false},
+    };
+    const QString insercion = QStringLiteral("insert into T (codigo, nombre, importe) values (?, ?, ?)");
+    const QString lectura = QStringLiteral("select codigo, nombre, importe from T where codigo = ?");
+    for (const Caso& c : casos) {
+        int afectadas = -1;
+        EXPECT_TRUE(ejecuto_preparada(db(), insercion, c.fila, &afectadas).isEmpty()) << c.nombre;
+        EXPECT_EQ(afectadas, 1) << c.nombre;
+        const QVariantList leida = ejecuto_preparada(db(), lectura, {c.fila[0]});
+        ASSERT_EQ(leida.size(), 3) << c.nombre;
+        EXPECT_EQ(leida[0].toInt(), c.fila[0].toInt()) << c.nombre;
+        EXPECT_EQ(leida[1].isNull(), c.nombre_nulo) << c.nombre;
+        if (!c.nombre_nulo)
+            EXPECT_EQ(leida[1].toString(), c.fila[1].toString()) << c.nombre;
+        EXPECT_EQ(leida[2].isNull(), c.importe_nulo) << c.nombre;
+        if (!c.importe_nulo)
+            EXPECT_DOUBLE_EQ(leida[2].toDouble(), c.fila[2].toDouble()) << c.nombre;
+    }
+    EXPECT_EQ(cuento(QStringLiteral("nombre = ''")), 1);
+    EXPECT_EQ(cuento(QStringLiteral("nombre is null and importe is null")), 1);
+    // No row: nothing read. A change counts the rows it changed.
+    EXPECT_TRUE(ejecuto_preparada(db(), lectura, {99}).isEmpty());
+    int afectadas = -1;
+    ejecuto_preparada(db(), QStringLiteral("update T set importe = ? where codigo < ?"), {7.5, 3}, &afectadas);
+    EXPECT_EQ(afectadas, 2);
+}
+
+TEST_P(PruebaQuery, PreparadaRechazadaQuedaListaParaLaSiguiente)
+{
+    // A refused insert raises as a duplicate, leaves nothing, and its kept statement runs the next
+    // row; the transaction around it stays usable and commits the rest.
+    db().ejecuto(QStringLiteral("create unique index TX on T (codigo)"));
+    inserto(7, QStringLiteral("siete"));
+    const QString insercion = QStringLiteral("insert into T (codigo, nombre) values (?, ?)");
+    Transaccion t(db());
+    ejecuto_preparada(db(), insercion, {6, QStringLiteral("seis")});
+    try {
+        Transaccion punto(db());   // a server undoes its whole transaction otherwise
+        ejecuto_preparada(db(), insercion, {7, QStringLiteral("otro siete")});
+        punto.commit();
+        ADD_FAILURE() << "se guardó una clave repetida";
+    } catch (const ErrorBD& e) {
+        EXPECT_TRUE(e.es_clave_duplicada()) << e.texto().toStdString();
+        EXPECT_EQ(e.sentencia(), insercion);
+    }
+    ejecuto_preparada(db(), insercion, {8, QStringLiteral("ocho")});
+    t.commit();
+    EXPECT_EQ(cuento(), 3);
+    EXPECT_EQ(cuento(QStringLiteral("codigo = 7 and nombre = 'siete'")), 1);
+    EXPECT_EQ(cuento(QStringLiteral("codigo in (6, 8)")), 2);
+}
+
+TEST_P(PruebaQuery, GuardoRegistroNoPasaDeClavePorOtraColumnaUnica)
+{
+    // A new record refused by another unique column is refused: no other key is tried, nothing is
+    // written, and the error says it is a repeated value.
+    db().ejecuto(QStringLiteral("create unique index TX on T (codigo)"));
+    db().ejecuto(QStringLiteral("create unique index TN on T (nombre)"));
+    inserto(7, QStringLiteral("siete"));
+    TVtxQuery q(db());
+    {
+        Transaccion t(db());
+        db().ejecuto(QStringLiteral("insert into T (codigo, nombre) values (3, 'tres')"));
+        try {
+            q.GuardoRegistro(QStringLiteral("T"), QStringLiteral("codigo"), 0, {QStringLiteral("nombre")},
+                             {QStringLiteral("siete")});
+            ADD_FAILURE() << "se guardó un nombre repetido";
+        } catch (const ErrorBD& e) {
+            EXPECT_TRUE(e.es_clave_duplicada()) << e.texto().toStdString();
+        }
+    }
+    EXPECT_EQ(cuento(), 1);
+    EXPECT_EQ(cuento(QStringLiteral("codigo > 7")), 0);
+}
+
 INSTANCIO_MOTORES(PruebaQuery);
