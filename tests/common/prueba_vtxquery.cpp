@@ -1108,11 +1108,13 @@ TEST_P(PruebaQuery, PreparadaGuardaYDevuelveCadaTipoDeValor)
         ASSERT_EQ(leida.size(), 3) << c.nombre;
         EXPECT_EQ(leida[0].toInt(), c.fila[0].toInt()) << c.nombre;
         EXPECT_EQ(leida[1].isNull(), c.nombre_nulo) << c.nombre;
-        if (!c.nombre_nulo)
+        if (!c.nombre_nulo) {
             EXPECT_EQ(leida[1].toString(), c.fila[1].toString()) << c.nombre;
+        }
         EXPECT_EQ(leida[2].isNull(), c.importe_nulo) << c.nombre;
-        if (!c.importe_nulo)
+        if (!c.importe_nulo) {
             EXPECT_DOUBLE_EQ(leida[2].toDouble(), c.fila[2].toDouble()) << c.nombre;
+        }
     }
     EXPECT_EQ(cuento(QStringLiteral("nombre = ''")), 1);
     EXPECT_EQ(cuento(QStringLiteral("nombre is null and importe is null")), 1);
