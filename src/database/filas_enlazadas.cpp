@@ -62,54 +62,21 @@ void FilasEnlazadas::escribo(const QVariantList& valores) const
         ejecuto_preparada(m_q.Database(), m_sentencia, valores);
         return;
     }
-    // The value kinds the rows hold, bound as Qt's SQLite driver binds them; any other kind
-    // goes through the driver itself.
-    for (int i = 0; i < valores.size(); ++i) {
-        const QVariant& v = valores[i];
-        int r = SQLITE_OK;
-        switch (v.typeId()) {
-        case QMetaType::QString: {
-            const QString* t = static_cast<const QString*>(v.constData());
-            r = t->isNull() ? sqlite3_bind_null(m_directa, i + 1) : enlazo_texto(i, *t);
-            break;
-        }
-        case QMetaType::Int:
-        case QMetaType::Bool:
-            r = v.isNull() ? sqlite3_bind_null(m_directa, i + 1) : sqlite3_bind_int(m_directa, i + 1, v.toInt());
-            break;
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-            r = v.isNull() ? sqlite3_bind_null(m_directa, i + 1)
-                           : sqlite3_bind_int64(m_directa, i + 1, v.toLongLong());
-            break;
-        case QMetaType::Double:
-            r = v.isNull() ? sqlite3_bind_null(m_directa, i + 1) : sqlite3_bind_double(m_directa, i + 1, v.toDouble());
-            break;
-        default:
-            sqlite3_clear_bindings(m_directa);
-            ejecuto_preparada(m_q.Database(), m_sentencia, valores);
-            return;
-        }
-        if (r != SQLITE_OK) {
-            sqlite3_clear_bindings(m_directa);
-            ejecuto_preparada(m_q.Database(), m_sentencia, valores);
-            return;
-        }
+    // The values bound as Qt's SQLite driver binds them, the texts as UTF-8; any other kind goes
+    // through the driver itself.
+    if (!enlazo_valores_sqlite(m_directa, valores, [this](int i, const QString& t) { return enlazo_texto(i, t); })) {
+        ejecuto_preparada(m_q.Database(), m_sentencia, valores);
+        return;
     }
     const int r = sqlite3_step(m_directa);
     if (r == SQLITE_DONE || r == SQLITE_ROW) {
         sqlite3_reset(m_directa);
         return;
     }
-    // The same error the driver's own statement gives: SQLite's text, its code, the busy
-    // database's message when another workstation held it, the read-only one naming the file.
-    const int codigo = sqlite3_extended_errcode(m_sqlite);
-    const char* archivo = sqlite3_db_filename(m_sqlite, "main");
-    const QString texto = texto_error_sqlite(
-        codigo, QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_sqlite))).trimmed(),
-        archivo ? QString::fromLocal8Bit(archivo) : QString());
+    // The same error the driver's own statement gives.
+    ErrorBD error = error_sqlite(m_sqlite, m_sentencia);
     sqlite3_reset(m_directa);
-    throw ErrorBD(texto, sqlstate_sqlite(codigo), QString::number(codigo), m_sentencia);
+    throw error;
 }
 
 int FilasEnlazadas::enlazo_texto(int i, const QString& t) const

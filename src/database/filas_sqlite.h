@@ -119,12 +119,7 @@ public:
         if (r == SQLITE_DONE)
             return false;
         // The error the driver's own statement gives.
-        const int codigo = sqlite3_extended_errcode(m_s);
-        const char* archivo = sqlite3_db_filename(m_s, "main");
-        throw ErrorBD(texto_error_sqlite(codigo,
-                                         QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_s))).trimmed(),
-                                         archivo ? QString::fromLocal8Bit(archivo) : QString()),
-                      sqlstate_sqlite(codigo), QString::number(codigo), m_sentencia);
+        throw error_sqlite(m_s, m_sentencia);
     }
     Campo campo(int columna) const { return Campo(m_nombres.value(columna), valor(columna)); }
     QString texto(int columna) const
@@ -259,14 +254,7 @@ void leo_guardada(DBConn& db, const QString& texto, const QVariantList& valores,
         agrego_traza_sql(texto);
     std::shared_ptr<QSqlQuery> guardada;
     if (sqlite3_stmt* st = sentencia_sqlite(db, texto, valores, guardada)) {
-        const struct Termino {
-            sqlite3_stmt* st;
-            ~Termino()
-            {
-                sqlite3_reset(st);
-                sqlite3_clear_bindings(st);
-            }
-        } termino{st};
+        const ReinicioSqlite termino{st};
         ResultadoSqlite filas(manejador_sqlite(db), st, texto);
         lector(filas);
         return;

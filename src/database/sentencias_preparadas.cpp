@@ -218,47 +218,6 @@ void leo_preparada(DBConn& db, const QString& texto, const QVariantList& valores
 
 namespace {
 
-// SQLite: `valores` bound to the kept statement `st` as Qt's SQLite driver binds them (a null
-// text or number as NULL, a text as its UTF-16, which the value holds while the statement runs);
-// false, with nothing bound, for any other kind of value, which the driver itself binds.
-bool enlazo_en_sqlite(sqlite3_stmt* st, const QVariantList& valores)
-{
-    for (int i = 0; i < valores.size(); ++i) {
-        const QVariant& v = valores[i];
-        int r = SQLITE_OK;
-        switch (v.typeId()) {
-        case QMetaType::UnknownType:
-            r = sqlite3_bind_null(st, i + 1);
-            break;
-        case QMetaType::QString: {
-            const QString* t = static_cast<const QString*>(v.constData());
-            r = t->isNull() ? sqlite3_bind_null(st, i + 1)
-                            : sqlite3_bind_text16(st, i + 1, t->utf16(), int(t->size() * sizeof(QChar)), SQLITE_STATIC);
-            break;
-        }
-        case QMetaType::Int:
-        case QMetaType::Bool:
-            r = v.isNull() ? sqlite3_bind_null(st, i + 1) : sqlite3_bind_int(st, i + 1, v.toInt());
-            break;
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-            r = v.isNull() ? sqlite3_bind_null(st, i + 1) : sqlite3_bind_int64(st, i + 1, v.toLongLong());
-            break;
-        case QMetaType::Double:
-            r = v.isNull() ? sqlite3_bind_null(st, i + 1) : sqlite3_bind_double(st, i + 1, v.toDouble());
-            break;
-        default:
-            r = SQLITE_MISUSE;
-            break;
-        }
-        if (r != SQLITE_OK) {
-            sqlite3_clear_bindings(st);
-            return false;
-        }
-    }
-    return true;
-}
-
 // SQLite: ejecuto_preparada on the engine's own handle, the connection's kept statement bound and
 // stepped there, its first row made as the driver makes it; none when the connection, the
 // statement or a value's kind does not allow it (the driver runs it then). The statement is left
@@ -268,26 +227,17 @@ std::optional<QVariantList> ejecuto_en_sqlite(DBConn& db, const QString& texto, 
 {
     std::shared_ptr<QSqlQuery> guardada;
     sqlite3_stmt* st = sentencia_sqlite_guardada(db, texto, int(valores.size()), guardada);
-    if (!st || !enlazo_en_sqlite(st, valores))
+    // A text as its UTF-16, which the value holds while the statement runs.
+    const auto utf16 = [st](int i, const QString& t) {
+        return sqlite3_bind_text16(st, i + 1, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_STATIC);
+    };
+    if (!st || !enlazo_valores_sqlite(st, valores, utf16))
         return std::nullopt;
-    const struct Termino {
-        sqlite3_stmt* st;
-        ~Termino()
-        {
-            sqlite3_reset(st);
-            sqlite3_clear_bindings(st);
-        }
-    } termino{st};
+    const ReinicioSqlite termino{st};
     sqlite3* s = manejador_sqlite(db);
     const int r = sqlite3_step(st);
-    if (r != SQLITE_ROW && r != SQLITE_DONE) {
-        // The error the driver's own statement gives.
-        const int codigo = sqlite3_extended_errcode(s);
-        const char* archivo = sqlite3_db_filename(s, "main");
-        throw ErrorBD(texto_error_sqlite(codigo, QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(s))).trimmed(),
-                                         archivo ? QString::fromLocal8Bit(archivo) : QString()),
-                      sqlstate_sqlite(codigo), QString::number(codigo), texto);
-    }
+    if (r != SQLITE_ROW && r != SQLITE_DONE)
+        throw error_sqlite(s, texto);
     QVariantList primera;
     if (r == SQLITE_ROW) {
         // Each value as the driver makes it: a whole number as a 64-bit one, a real as a double,
@@ -434,6 +384,59 @@ std::shared_ptr<QSqlQuery> sentencia_preparada(DBConn& db, const QString& texto)
     sqlite3_clear_bindings(st);
     guardada = std::move(q);
     return st;
+}
+
+ErrorBD error_sqlite(::sqlite3* s, const QString& sentencia)
+{
+    const int codigo = sqlite3_extended_errcode(s);
+    const char* archivo = sqlite3_db_filename(s, "main");
+    return ErrorBD(texto_error_sqlite(codigo, QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(s))).trimmed(),
+                                      archivo ? QString::fromLocal8Bit(archivo) : QString()),
+                   sqlstate_sqlite(codigo), QString::number(codigo), sentencia);
+}
+
+ReinicioSqlite::~ReinicioSqlite()
+{
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+}
+
+bool enlazo_valores_sqlite(::sqlite3_stmt* st, const QVariantList& valores,
+                           const std::function<int(int, const QString&)>& texto)
+{
+    for (int i = 0; i < valores.size(); ++i) {
+        const QVariant& v = valores[i];
+        int r = SQLITE_OK;
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            r = sqlite3_bind_null(st, i + 1);
+            break;
+        case QMetaType::QString: {
+            const QString* t = static_cast<const QString*>(v.constData());
+            r = t->isNull() ? sqlite3_bind_null(st, i + 1) : texto(i, *t);
+            break;
+        }
+        case QMetaType::Int:
+        case QMetaType::Bool:
+            r = v.isNull() ? sqlite3_bind_null(st, i + 1) : sqlite3_bind_int(st, i + 1, v.toInt());
+            break;
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+            r = v.isNull() ? sqlite3_bind_null(st, i + 1) : sqlite3_bind_int64(st, i + 1, v.toLongLong());
+            break;
+        case QMetaType::Double:
+            r = v.isNull() ? sqlite3_bind_null(st, i + 1) : sqlite3_bind_double(st, i + 1, v.toDouble());
+            break;
+        default:
+            r = SQLITE_MISUSE;
+            break;
+        }
+        if (r != SQLITE_OK) {
+            sqlite3_clear_bindings(st);
+            return false;
+        }
+    }
+    return true;
 }
 
 void olvido_sentencias_preparadas(const DBConn& db)

@@ -72,6 +72,25 @@ std::shared_ptr<QSqlQuery> sentencia_preparada(DBConn& db, const QString& texto)
 ::sqlite3_stmt* sentencia_sqlite_guardada(DBConn& db, const QString& texto, int parametros,
                                           std::shared_ptr<QSqlQuery>& guardada);
 
+// SQLite: the error a failed step of a statement on `s` raises, as the driver's own statement
+// gives it: SQLite's text and code, the busy database's message when another workstation held it,
+// the read-only one naming the file.
+ErrorBD error_sqlite(::sqlite3* s, const QString& sentencia);
+
+// SQLite: a statement bound and stepped on SQLite's handle, left reset with no values bound
+// however its use ends (a kept statement is left so for its next user).
+struct ReinicioSqlite {
+    ::sqlite3_stmt* st;
+    ~ReinicioSqlite();
+};
+
+// SQLite: `valores` bound to `st` as Qt's SQLite driver binds them (an invalid value and a null
+// text or number as NULL, whole numbers and reals as such), each text through `texto(i, t)` (an
+// SQLite result code); false, with nothing bound, for any other kind of value or a failed bind
+// (the driver then binds and runs them).
+bool enlazo_valores_sqlite(::sqlite3_stmt* st, const QVariantList& valores,
+                           const std::function<int(int, const QString&)>& texto);
+
 // The program changed the schema on this connection (made, altered or dropped a table, a column
 // or an index): a statement kept from before may still describe the old columns, so the
 // connection's kept statements are dropped and prepared again at their next use. Called where
