@@ -659,7 +659,6 @@ QString sentencia_bloqueos(const DBConn& db, const QList<Bloqueo>& bloqueos)
 
 const Dialecto& dialecto(const DBConn& db) { return Dialecto::de(db.TipoMotor); }
 
-
 void abro_con_valores(TVtxQuery& q, const QVariantList& valores)
 {
     if (dialecto(q.Database()).preparadas_en_transaccion()) {

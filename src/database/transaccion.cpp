@@ -408,6 +408,25 @@ int maximo_mas_uno(DBConn& db, const QString& tabla, const QString& consulta_max
     return static_cast<int>(maximo) + 1;
 }
 
+// The number `inserto(n)` took, tried from the first after the maximum on: a refusal as a
+// duplicate moves on to the next number while `tomada(n)` says that number is really taken, a
+// bounded number of times; any other failure raises.
+int pruebo_numeros(DBConn& db, const QString& tabla, const QString& consulta_maximo,
+                   const std::function<void(int)>& inserto, const std::function<bool(int)>& tomada)
+{
+    int n = maximo_mas_uno(db, tabla, consulta_maximo);
+    for (int intento_n = 0;; ++intento_n) {
+        try {
+            inserto(n);
+            return n;
+        } catch (const ErrorBD& e) {
+            if (!e.es_clave_duplicada() || intento_n >= kMaxReintentosNumero || !tomada(n))
+                throw;
+            ++n;
+        }
+    }
+}
+
 }  // namespace
 
 int asigno_proximo_numero(DBConn& db, const QString& tabla, const QString& consulta_maximo,
@@ -416,32 +435,24 @@ int asigno_proximo_numero(DBConn& db, const QString& tabla, const QString& consu
     // On SQLite a failed statement undoes only itself and leaves the transaction usable, so an
     // insert refused for a duplicate needs no savepoint of its own; on a server it does.
     const bool sqlite = !db.archivo().isEmpty();
-    auto paso = [&]() -> int {
-        int n = maximo_mas_uno(db, tabla, consulta_maximo);
-        for (int intento_n = 0;; ++intento_n) {
+    const auto inserto = [&](int n) {
+        if (!sqlite) {
+            Transaccion punto(db);
+            db.ejecuto(insercion(n));
+            punto.commit();
+        } else if (insercion_preparada.isEmpty()) {
+            db.ejecuto(insercion(n));
+        } else {
             try {
-                if (!sqlite) {
-                    Transaccion punto(db);
-                    db.ejecuto(insercion(n));
-                    punto.commit();
-                } else if (insercion_preparada.isEmpty()) {
-                    db.ejecuto(insercion(n));
-                } else {
-                    try {
-                        ejecuto_preparada(db, insercion_preparada, {n});
-                    } catch (const ErrorBD& e) {
-                        // Named as the statement that ran, with its number written in.
-                        throw ErrorBD(e.texto(), e.sqlstate(), e.codigo_nativo(), insercion(n));
-                    }
-                }
-                return n;
+                ejecuto_preparada(db, insercion_preparada, {n});
             } catch (const ErrorBD& e) {
-                if (!e.es_clave_duplicada() || intento_n >= kMaxReintentosNumero)
-                    throw;
-                ++n;
+                // Named as the statement that ran, with its number written in.
+                throw ErrorBD(e.texto(), e.sqlstate(), e.codigo_nativo(), insercion(n));
             }
         }
     };
+    // Here the key is the only unique column: a duplicate is always the number taken.
+    auto paso = [&]() -> int { return pruebo_numeros(db, tabla, consulta_maximo, inserto, [](int) { return true; }); };
     // Inside a transaction that already holds SQLite's write lock nobody else can allocate, and
     // no step leaves a change half made (the maximum only reads, the insert is one statement):
     // no savepoint is needed, and the lock, which the write lock is, sends no statement.
@@ -460,23 +471,17 @@ int inserto_fila_con_proximo_numero(DBConn& db, const QString& tabla, const QStr
         throw ErrorBase(QStringLiteral("Clave y fila juntas fuera de una escritura propia"));
     // The allocation's lock, which the write lock is, still checks the data set's level.
     bloqueo_asignacion_claves(db, tabla);
-    int n = maximo_mas_uno(db, tabla, consulta_maximo);
     QVariantList todos;
     todos.reserve(valores.size() + 1);
-    todos << n;
+    todos << 0;
     todos += valores;
-    for (int intento_n = 0;; ++intento_n) {
-        try {
-            ejecuto_preparada(db, insercion, todos, afectadas);
-            return n;
-        } catch (const ErrorBD& e) {
-            // Another unique column refusing the row is no reason to move on.
-            if (!e.es_clave_duplicada() || intento_n >= kMaxReintentosNumero
-                || ejecuto_preparada(db, clave_tomada, {n}).isEmpty())
-                throw;
-            todos[0] = ++n;
-        }
-    }
+    const auto inserto = [&](int n) {
+        todos[0] = n;
+        ejecuto_preparada(db, insercion, todos, afectadas);
+    };
+    // Another unique column refusing the row is no reason to move on.
+    const auto tomada = [&](int n) { return !ejecuto_preparada(db, clave_tomada, {n}).isEmpty(); };
+    return pruebo_numeros(db, tabla, consulta_maximo, inserto, tomada);
 }
 
 int inserto_proximo_numero(DBConn& db, const QString& tabla, const QString& consulta_maximo,
