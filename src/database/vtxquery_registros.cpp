@@ -27,18 +27,18 @@ int clave_devuelta(const QVariantList& fila, const QString& tabla, const QString
     return static_cast<int>(n);
 }
 
-// PostgreSQL: the maximum read and the key row inserted by one plain statement, sent with the
-// allocation lock in one message; it returns the key. A number that another connection's row
-// already holds (a unique index, and a row written outside the allocation that this statement's
-// snapshot did not see) makes it fail as a duplicate: the caller then allocates again step by
-// step, moving past taken numbers. A plain insert costs the server less than one that checks for
-// a conflict first (ON CONFLICT), and that check pays off only on that rare path.
 // The read of a table's highest key.
 QString maximo_de(const QString& tabla, const QString& clave)
 {
     return QStringLiteral("SELECT MAX(") + clave + QStringLiteral(") AS MaxCodigo From ") + tabla;
 }
 
+// PostgreSQL: the maximum read and the key row inserted by one plain statement, sent with the
+// allocation lock in one message; it returns the key. A number that another connection's row
+// already holds (a unique index, and a row written outside the allocation that this statement's
+// snapshot did not see) makes it fail as a duplicate: the caller then allocates again step by
+// step, moving past taken numbers. A plain insert costs the server less than one that checks for
+// a conflict first (ON CONFLICT), and that check pays off only on that rare path.
 int proximo_en_una_sentencia(DBConn& db, const QString& tabla, const QString& clave)
 {
     const QString sentencia = QStringLiteral("INSERT INTO %1 (%2) SELECT CAST(TRUNC(COALESCE(MAX(%2), 0)) AS INTEGER) + 1 "
