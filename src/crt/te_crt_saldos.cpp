@@ -545,9 +545,11 @@ bool afectaciones_crt::crt_es_parcial(int cod_crt)
 void afectaciones_crt::cargo_empresas_con_crts_con_saldo(ListaItems& combo)
 {
     combo.limpio();
-    lineas_sql(cons, {QStringLiteral("select e.codigo,e.nombre"), QStringLiteral("from TR600110 e, TR600004 c, TR600003 l"),
-                      QStringLiteral("where e.codigo = c.empresa"), QStringLiteral("and l.numero = c.codigo"),
-                      QStringLiteral("and l.saldo = 1"), QStringLiteral("group by e.codigo, e.nombre"),
+    // Each CRT asked only whether one of its lines has a balance (its first such line answers),
+    // rather than every line with balance joined and grouped back to its company.
+    lineas_sql(cons, {QStringLiteral("select e.codigo,e.nombre"), QStringLiteral("from TR600110 e"),
+                      QStringLiteral("where e.codigo in (select c.empresa from TR600004 c where exists"),
+                      QStringLiteral("(select 1 from TR600003 l where l.numero = c.codigo and l.saldo = 1))"),
                       QStringLiteral("order by e.nombre")});
     // Parsed once per connection: the manifest editor reads the list at every opening.
     for (cons.AbroPreparada({}); !cons.Eof(); cons.Next())

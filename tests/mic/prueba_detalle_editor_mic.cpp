@@ -641,6 +641,71 @@ TEST_P(DetalleMic, LosCrtsSinDesgloseDelFleteSeNombranEnLaLista)
     EXPECT_FALSE(aviso->isVisible());
 }
 
+// What the carried lines' grid and notices show of their CRTs (each line's description, the CRTs
+// that wait for their freight split, those that name no origin of their goods) is read at every
+// opening of the kept editor: another desk's change shows at the next one. A carried CRT with no
+// line left on the manifest is still named.
+TEST_P(DetalleMic, LoQueSeMuestraDeLosCrtsLlevadosSeLeeEnCadaApertura)
+{
+    const int a = guardo_crt(QStringLiteral("CRT-D1"), {3, 4});
+    const int b = guardo_crt(QStringLiteral("CRT-D2"), {5});
+    const int c = guardo_crt(QStringLiteral("CRT-D3"), {6});
+    ejecuto(QStringLiteral("update TR600004 set origen_mercaderia = 858 where codigo in (%1, %2)").arg(a).arg(c));
+    gl_mic->inicializo();
+    int cod = 0;
+    {
+        TFrm_Manifiestos f;
+        lleno_cabezal(f, QStringLiteral("UY-D1"));
+        asigno(f, QStringLiteral("CRT-D1"), 0);
+        asigno(f, QStringLiteral("CRT-D1"), 1);
+        asigno(f, QStringLiteral("CRT-D2"), 0);
+        asigno(f, QStringLiteral("CRT-D3"), 0);
+        f.okClick();
+        ASSERT_EQ(f.result(), QDialog::Accepted) << ultimo_error().toStdString();
+        cod = gl_mic->id();
+    }
+    // CRT-D3 stays on the manifest without its line.
+    ejecuto(QStringLiteral("delete from TR600009 where codigo = %1 and cod_crt = %2").arg(cod).arg(c));
+    struct Apertura {
+        const char* nombre;
+        QString cambio;                 // what another desk changed before this opening
+        QStringList descripciones;      // the carried rows' goods, in order
+        QStringList sin_desglose;
+        QStringList sin_origen;
+    };
+    const Apertura aperturas[] = {
+        {"primera", QStringLiteral("update TR600004 set falta_desglose = 1 where codigo in (%1, %2)").arg(a).arg(c),
+         {"MERCADERIA 1", "MERCADERIA 2", "MERCADERIA 1"}, {"CRT-D1", "CRT-D3"}, {"CRT-D2"}},
+        {"otra mesa cambia la mercaderia",
+         QStringLiteral("update TR600003 set descripcion = 'REPUESTOS' where numero = %1 and linea = 2").arg(a),
+         {"MERCADERIA 1", "REPUESTOS", "MERCADERIA 1"}, {"CRT-D1", "CRT-D3"}, {"CRT-D2"}},
+        {"otra mesa completa los crts",
+         QStringLiteral("update TR600004 set falta_desglose = 0, origen_mercaderia = 858 where codigo in (%1, %2, %3)")
+             .arg(a)
+             .arg(b)
+             .arg(c),
+         {"MERCADERIA 1", "REPUESTOS", "MERCADERIA 1"}, {}, {}},
+    };
+    QWidget ventana;
+    for (const Apertura& x : aperturas) {
+        SCOPED_TRACE(x.nombre);
+        ejecuto(x.cambio);
+        ASSERT_TRUE(gl_mic->cargo(cod));
+        TFrm_Manifiestos* g = TFrm_Manifiestos::guardado(&ventana);
+        ASSERT_NE(g, nullptr);
+        g->alta = false;
+        g->Cargo_form();
+        EXPECT_EQ(columna_lista(g->lineas, 3), x.descripciones);
+        EXPECT_EQ(g->aviso_desglose->text(), TFrm_Manifiestos::texto_aviso_desglose(x.sin_desglose));
+        EXPECT_EQ(g->aviso_desglose->isHidden(), x.sin_desglose.isEmpty());
+        const QStringList avisos = g->aviso_casillas->text().split(QLatin1Char('\n'));
+        if (x.sin_origen.isEmpty())
+            EXPECT_FALSE(g->aviso_casillas->text().contains(QStringLiteral("El CRT"))) << g->aviso_casillas->text().toStdString();
+        else
+            EXPECT_TRUE(avisos.contains(aviso_crts_sin_origen(x.sin_origen))) << g->aviso_casillas->text().toStdString();
+    }
+}
+
 // A carried line that another workstation took out of its CRT before the save: nothing is
 // stored, the line leaves the editor's list (the clerk is told which), and the next "Aceptar"
 // saves the rest.
