@@ -3,6 +3,9 @@
 
 #include "base/funciones_caracteres.h"
 
+#include <QHash>
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -32,34 +35,37 @@ struct Digitos {
 };
 
 // Rounds the digit string `ds`, whose first `p` digits are the whole part, to `decimales` decimals.
-Digitos redondeo_digitos(QString ds, int p, int decimales)
+// Worked on one buffer of digits: the whole part and the decimals are cut from it once.
+Digitos redondeo_digitos(const QString& ds, int p, int decimales)
 {
-    if (p < 0) {
-        ds = QString(-p, QLatin1Char('0')) + ds;
-        p = 0;
-    }
-    ds.prepend(QLatin1Char('0'));   // room for a carry
+    QVarLengthArray<char, 48> b;
+    b.append('0');   // room for a carry
+    for (; p < 0; ++p)
+        b.append('0');
+    for (const QChar c : ds)
+        b.append(static_cast<char>(c.unicode()));
     ++p;
-    const int guardo = p + decimales;
-    if (ds.size() < guardo + 1)
-        ds += QString(guardo + 1 - ds.size(), QLatin1Char('0'));
-    const bool subo = ds.at(guardo) >= QLatin1Char('5');
-    ds.truncate(guardo);
+    const qsizetype guardo = p + decimales;
+    while (b.size() < guardo + 1)
+        b.append('0');
+    const bool subo = b[guardo] >= '5';
+    b.resize(guardo);
     if (subo) {
-        for (int i = guardo - 1; i >= 0; --i) {
-            if (ds.at(i) == QLatin1Char('9')) {
-                ds[i] = QLatin1Char('0');
+        for (qsizetype i = guardo - 1; i >= 0; --i) {
+            if (b[i] == '9') {
+                b[i] = '0';
             } else {
-                ds[i] = QChar(ds.at(i).unicode() + 1);
+                ++b[i];
                 break;
             }
         }
     }
+    qsizetype inicio = 0;   // the whole part without leading zeros
+    while (inicio < p && b[inicio] == '0')
+        ++inicio;
     Digitos d;
-    d.entero = ds.left(p);
-    while (!d.entero.isEmpty() && d.entero.at(0) == QLatin1Char('0'))
-        d.entero.remove(0, 1);
-    d.fraccion = ds.mid(p);
+    d.entero = QString::fromLatin1(b.data() + inicio, p - inicio);
+    d.fraccion = QString::fromLatin1(b.data() + p, guardo - p);
     return d;
 }
 
@@ -355,9 +361,9 @@ QString escribo_seccion(const QString& m, const Seccion& s, const Digitos& d, bo
     return e.termino();
 }
 
-QString formateo_seccion(const QString& m, double valor_absoluto, bool signo, Digitos* salida = nullptr)
+QString formateo_seccion(const QString& m, const Seccion& s, double valor_absoluto, bool signo,
+                         Digitos* salida = nullptr)
 {
-    const Seccion s = leo_seccion(m);
     if (!s.cientifico) {
         const Digitos d = redondeo(valor_absoluto, s.decimales);
         if (salida)
@@ -385,24 +391,49 @@ QString formateo_seccion(const QString& m, double valor_absoluto, bool signo, Di
     return escribo_seccion(m, s, d, signo && !d.cero(), exponente);
 }
 
+// A mask read once: its sections (up to the third; a fourth and later are never written) with
+// what each asks for. Masks come from a handful of rule texts, written over and over.
+struct MascaraLeida {
+    QStringList secciones;
+    Seccion lugares[3];
+};
+
+// Bound to a few hundred masks: past it the masks read are forgotten and read again as they come.
+constexpr qsizetype kMaxMascarasLeidas = 256;
+
+const MascaraLeida& mascara_leida(const QString& mascara)
+{
+    thread_local QHash<QString, MascaraLeida> leidas;
+    if (const auto it = leidas.constFind(mascara); it != leidas.cend())
+        return *it;
+    if (leidas.size() >= kMaxMascarasLeidas)
+        leidas.clear();
+    MascaraLeida l;
+    l.secciones = secciones_mascara(mascara);
+    for (qsizetype i = 0; i < std::min<qsizetype>(l.secciones.size(), 3); ++i)
+        l.lugares[i] = leo_seccion(l.secciones.at(i));
+    return *leidas.insert(mascara, std::move(l));
+}
+
 }  // namespace
 
 QString formateo_numero(const QString& mascara, double valor)
 {
     if (!std::isfinite(valor) || std::fabs(valor) >= 1e18)
         return formato_general(valor);
-    const QStringList secciones = secciones_mascara(mascara);
+    const MascaraLeida& leida = mascara_leida(mascara);
+    const QStringList& secciones = leida.secciones;
     if (secciones.at(0).isEmpty())
         return formato_general(valor);
     const bool negativo = valor < 0;
     const double absoluto = std::fabs(valor);
     const bool seccion_negativa = negativo && secciones.size() >= 2 && !secciones.at(1).isEmpty();
-    const QString& m = seccion_negativa ? secciones.at(1) : secciones.at(0);
+    const int k = seccion_negativa ? 1 : 0;
     Digitos d;
-    const QString r = formateo_seccion(m, absoluto, negativo && !seccion_negativa, &d);
+    const QString r = formateo_seccion(secciones.at(k), leida.lugares[k], absoluto, negativo && !seccion_negativa, &d);
     // A number that is zero once rounded takes the zero section when there is one.
     if (d.cero() && secciones.size() >= 3 && !secciones.at(2).isEmpty())
-        return formateo_seccion(secciones.at(2), 0.0, false);
+        return formateo_seccion(secciones.at(2), leida.lugares[2], 0.0, false);
     return r;
 }
 
@@ -424,15 +455,37 @@ QString cambio_puntos_y_comas(QString s)
     return s;
 }
 
+// A mask whose decimal separator is a comma (its last point or comma is a comma) is written
+// with the two swapped: kept swapped, by the mask as given.
+const QString* mascara_con_coma(const QString& mascara)
+{
+    struct Vista {
+        bool coma_decimal = false;
+        QString cambiada;
+    };
+    thread_local QHash<QString, Vista> vistas;
+    auto it = vistas.constFind(mascara);
+    if (it == vistas.cend()) {
+        if (vistas.size() >= kMaxMascarasLeidas)
+            vistas.clear();
+        const qsizetype k = std::max(mascara.lastIndexOf(QLatin1Char('.')), mascara.lastIndexOf(QLatin1Char(',')));
+        Vista v;
+        v.coma_decimal = k >= 0 && mascara.at(k) == QLatin1Char(',');
+        if (v.coma_decimal)
+            v.cambiada = cambio_puntos_y_comas(mascara);
+        it = vistas.insert(mascara, std::move(v));
+    }
+    return it->coma_decimal ? &it->cambiada : nullptr;
+}
+
 }  // namespace
 
 QString formateo_real(const QString& mascara, double valor)
 {
-    const qsizetype k = std::max(mascara.lastIndexOf(QLatin1Char('.')), mascara.lastIndexOf(QLatin1Char(',')));
-    const bool coma_decimal = k >= 0 && mascara.at(k) == QLatin1Char(',');
-    if (!coma_decimal)
+    const QString* cambiada = mascara_con_coma(mascara);
+    if (!cambiada)
         return recorto(formateo_numero(mascara, valor));
-    return recorto(cambio_puntos_y_comas(formateo_numero(cambio_puntos_y_comas(mascara), valor)));
+    return recorto(cambio_puntos_y_comas(formateo_numero(*cambiada, valor)));
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <vector>
 
 namespace dravolt {
 
@@ -30,11 +31,14 @@ constexpr int kAnchoLinea = 240;
 // The column names of the statements queries have open, kept between look-ups: the fields of a
 // sheet look their columns up row after row, in the print query and in the others beside it, and
 // asking a query for a column copies its value too. Each query's names are known again by the
-// query object, its statement text and its column count.
+// query object while its statement's lines stay the same list; once they change, by its columns
+// bearing the names of a statement kept, in the same order (the print query of the next document,
+// its key written in, or of the next kind of sheet): what was found under them stands.
 struct NombresColumnas {
     const TVtxQuery* q = nullptr;
     QStringList sql;
     int columnas = -1;
+    std::vector<QString> nombres;     // each column's name as the driver gives it
     // Changes whenever the names below are read again (never twice the same in a run): a part
     // that found its column under this number finds it there again (TValor_campo's record).
     int version = 0;
@@ -48,45 +52,58 @@ struct NombresColumnas {
     }
 };
 
+// True when the query's columns bear exactly the names kept, in the same order: what was found
+// under them is found there again.
+bool mismos_nombres(const NombresColumnas& m, const TVtxQuery& q)
+{
+    if (m.nombres.size() != static_cast<size_t>(q.FieldCount()))
+        return false;
+    for (size_t i = 0; i < m.nombres.size(); ++i)
+        if (q.Fields(static_cast<int>(i)).FieldName() != m.nombres[i])
+            return false;
+    return true;
+}
+
 // The names of the query's open statement; null when it has none open.
 const NombresColumnas* nombres_de(const TVtxQuery& q)
 {
     if (!q.Active())
         return nullptr;
-    thread_local NombresColumnas memo[4];
+    // A few statements' names at once: one query object runs the print queries of the cover, the
+    // CRT and the continuation sheets in turn, each with its own columns.
+    constexpr int kGuardados = 8;
+    thread_local NombresColumnas memo[kGuardados];
     static std::atomic<int> ultima_version{0};   // unique across threads too
     thread_local int proximo = 0;
     const int n = q.FieldCount();
-    NombresColumnas* m = nullptr;
+    // The statement kept shares the query's own list (a changed list is a new one): the names are
+    // compared only when the lists differ (a long statement's text is not read through for it).
     for (NombresColumnas& e : memo)
-        if (e.q == &q) {
-            m = &e;
-            break;
+        if (e.q == &q && e.columnas == n && e.sql.constData() == q.SQL.constData())
+            return &e;
+    for (NombresColumnas& e : memo)
+        if (e.columnas == n && mismos_nombres(e, q)) {
+            e.q = &q;
+            e.sql = q.SQL;
+            return &e;
         }
-    if (!m) {
-        m = &memo[proximo];
-        proximo = (proximo + 1) % 4;
-        m->q = &q;
-        m->columnas = -1;
-    }
-    // The statement kept shares the query's own list (a changed list is a new one): the texts are
-    // compared only when the lists differ, and a list of the same text is shared from then on.
-    if (m->columnas != n || m->sql.constData() != q.SQL.constData()) {
-        const bool misma = m->columnas == n && m->sql == q.SQL;
-        m->sql = q.SQL;
-        if (misma)
-            return m;
-        m->columnas = n;
-        m->version = ++ultima_version;
-        m->por_nombre.clear();
-        m->exactos.clear();
-        for (int i = 0; i < n; ++i) {
-            const QString fisico = q.Fields(i).FieldName();
-            const QString clave = fisico.toCaseFolded();
-            if (!m->por_nombre.contains(clave)) {   // the first column of a name answers
-                m->por_nombre.insert(clave, i);
-                m->exactos.insert(fisico, i);
-            }
+    NombresColumnas* m = &memo[proximo];
+    proximo = (proximo + 1) % kGuardados;
+    m->q = &q;
+    m->sql = q.SQL;
+    m->columnas = n;
+    m->version = ++ultima_version;
+    m->por_nombre.clear();
+    m->exactos.clear();
+    m->nombres.clear();
+    m->nombres.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const QString fisico = q.Fields(i).FieldName();
+        m->nombres.push_back(fisico);
+        const QString clave = fisico.toCaseFolded();
+        if (!m->por_nombre.contains(clave)) {   // the first column of a name answers
+            m->por_nombre.insert(clave, i);
+            m->exactos.insert(fisico, i);
         }
     }
     return m;

@@ -261,6 +261,39 @@ TEST(FormateoReal, MascarasConComaDecimal)
         EXPECT_EQ(formateo_real(u8(c.mascara), c.valor), u8(c.esperado)) << c.mascara << " " << c.valor;
 }
 
+// A mask is read once and kept: masks that differ only in their separators, in a section or in a
+// quoted text, written one after the other and again, each keep their own reading; so do the
+// masks written again after many others pushed the ones kept out.
+TEST(FormateoReal, CadaMascaraGuardaSuLectura)
+{
+    struct Caso { const char* mascara; double valor; const char* real; const char* numero; };
+    const Caso casos[] = {
+        {"#.##0,00", 1234.5, "1.234,50", "1,234.50000"},
+        {"#,##0.00", 1234.5, "1,234.50", "1,234.50"},
+        {"#,##0.00", -0.001, "0.00", "0.00"},
+        {"0.00;(0.00)", -2.5, "(2.50)", "(2.50)"},
+        {"0.00;(0.00);\"cero\"", -0.001, "cero", "cero"},
+        {"0.00;(0.00);\"cero\"", 3, "3.00", "3.00"},
+        {"0,00;(0,00)", -2.5, "(2,50)", "(003)"},
+        {"0.0E+00", 12345, "1.2E+04", "1.2E+04"},
+        {"\"1.5,\"0.0", 2, "1.5,2.0", "1.5,2.0"},
+        {"\"1.5,\"0,0", 2, "1.5,2,0", "1.5,02"},
+    };
+    const auto reviso = [&](const char* cuando) {
+        for (const auto& c : casos) {
+            EXPECT_EQ(formateo_real(u8(c.mascara), c.valor), u8(c.real)) << cuando << " " << c.mascara << " " << c.valor;
+            EXPECT_EQ(formateo_numero(u8(c.mascara), c.valor), u8(c.numero)) << cuando << " " << c.mascara << " " << c.valor;
+        }
+    };
+    reviso("primera vez");
+    reviso("otra vez");
+    for (int i = 0; i < 600; ++i) {
+        const QString otra = QStringLiteral("0.") + QString(i % 30 + 1, QLatin1Char('0')) + QString(i / 30, QLatin1Char('#'));
+        ASSERT_EQ(formateo_real(otra, 0.5), QStringLiteral("0.5") + QString(i % 30, QLatin1Char('0'))) << qPrintable(otra);
+    }
+    reviso("tras muchas otras");
+}
+
 TEST(DoyNumero3Decimales, PuntoYTresDecimales)
 {
     struct Caso { double valor; const char* esperado; };

@@ -381,6 +381,26 @@ TEST_P(Contenido, UnaReglaSigueSusColumnasAlCambiarLaConsulta)
         }
         EXPECT_EQ(en(otra, QStringLiteral("select 3 as B, 'v' as A, 0 as F")), QStringList{QStringLiteral("v 3,00  ")});
 
+        // One query object taking turns between statements of as many columns: another text with
+        // the names of one met before, in its order, or in another order, or with a name spelled
+        // in other capitals (the first column of a name, whatever its capitals, answers).
+        struct Turno {
+            const char* sql;
+            const char* esperado;
+        };
+        const Turno turnos[] = {
+            {"select 'a1' as A, 1.5 as B, 1 as F", "a1 1,50 SI "},
+            {"select 1 as F, 2.5 as B, 'a2' as A", "a2 2,50 SI "},
+            {"select 'a3' as A, 3.5 as B, 0 as F", "a3 3,50  "},
+            {"select 0 as F, 4.5 as B, 'a4' as A", "a4 4,50  "},
+            {"select 5.5 as b, 'a5' as a, 1 as f", "a5 5,50 SI "},
+            {"select 'a6' as A, 6.5 as B, 1 as F", "a6 6,50 SI "},
+        };
+        for (int vuelta = 0; vuelta < 2; ++vuelta)
+            for (const Turno& t : turnos)
+                EXPECT_EQ(en(*q, QString::fromUtf8(t.sql)), QStringList{QString::fromUtf8(t.esperado)})
+                    << t.sql << " " << con_alcance;
+
         // Two rows of other codes in one field: each row its own names.
         const CampoRegla nombres = campo({parte(QStringLiteral("P"), QStringLiteral("PAISADUANA")),
                                           parte(QStringLiteral("AD"), QStringLiteral("NOMBREADUANA")),
