@@ -588,9 +588,17 @@ QSet<int> ImportacionMic::crts_guardados(const ElementoXml& crts)
     QList<QPair<int, QString>> numeros;
     QList<int> posiciones;
     numeros_de_crts(crts, numeros, posiciones);
+    DBConn& db = ctx.carta_porte.base();
     QSet<int> r;
-    for (const int i : crts_existentes(ctx.carta_porte.base(), numeros))
+    QSet<QPair<int, QString>> tomados;
+    for (const int i : crts_existentes(db, numeros)) {
         r.insert(posiciones[i]);
+        tomados.insert(numeros[i]);
+    }
+    // Read under the locks the new ones' creation takes (the file's transaction keeps every other
+    // writer out): what was found free stays free, and creo_crts need not read it again.
+    if (numeros_crt_leidos_bajo_bloqueos(db))
+        m_crts_tomados_bajo_bloqueos = std::move(tomados);
     return r;
 }
 
