@@ -781,6 +781,15 @@ int ImportacionMic::creo_crts()
         const auto creado = recuerdo_crt(c.empresa, c.numero_crt);
         for (const auto& pl : c.lineas)
             creado->escritas.insert(pl->linea, {pl->moneda, pl->tipoBulto});
+        // Its balances are what its save just stored under a key nothing is allocated under, and
+        // stay so until the manifest's save: its rows are this transaction's own, which no other
+        // workstation reads or allocates before the file is stored (on SQLite the transaction
+        // keeps every other writer out), and the file writes no allocation before that save,
+        // which checks every balance again under the CRTs' locks.
+        if (x.saldos_guardados) {
+            creado->saldos = *x.saldos_guardados;
+            creado->con_saldos = true;
+        }
     }
     return m_crts_creados.size();
 }
