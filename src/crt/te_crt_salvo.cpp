@@ -366,9 +366,11 @@ void crt::salvo_lineas(const FilasConCabezal& con_cabezal)
         // rows left under a removed CRT's key that the manifests allocate set them as stored.
         if (!con_cabezal.marcas_al_dia)
             actualizo_saldos_del_crt();
-        FilasDelCrt escritas(cons, Codigo, m_lineas);
-        escritas.borradas_con_cabezal(con_cabezal.afectados);
-        saldos_guardados = escritas.saldos_sin_asignaciones();
+        if (con_saldos_guardados) {
+            FilasDelCrt escritas(cons, Codigo, m_lineas);
+            escritas.borradas_con_cabezal(con_cabezal.afectados);
+            saldos_guardados = escritas.saldos_sin_asignaciones();
+        }
         return;
     }
     FilasDelCrt filas(cons, Codigo, m_lineas);
@@ -385,7 +387,8 @@ void crt::salvo_lineas(const FilasConCabezal& con_cabezal)
         filas.guardo_una_a_una();
     if (!juntas || !filas.marcas_escritas())
         actualizo_saldos_del_crt();
-    saldos_guardados = filas.saldos_sin_asignaciones();
+    if (con_saldos_guardados)
+        saldos_guardados = filas.saldos_sin_asignaciones();
 }
 
 void crt::actualizo_saldos_del_crt()

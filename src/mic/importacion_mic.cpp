@@ -767,6 +767,7 @@ int ImportacionMic::creo_crts()
         x.inicializo();
         lleno_crt(c, x);
         x.numero_libre_comprobado = comprobados[size_t(i)];
+        x.con_saldos_guardados = true;   // its associations are checked against them
         x.imagen = c.imagenes.get_numero_ultimaSegunSecuencial();
         x.fecha_creado = creado_hoy;
         x.creado_sin_desglose = true;   // the file has no freight legs

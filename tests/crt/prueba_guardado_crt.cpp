@@ -839,6 +839,7 @@ TEST_P(GuardadoCrt, UnCrtNuevoNoTomaLasFilasQueQuedaronBajoSuClave)
         crt nuevo(db());
         nuevo.inicializo();
         nuevo.Numero = QStringLiteral("NUEVO");
+        nuevo.con_saldos_guardados = true;
         std::set<int> con_descripcion;   // one description per line number, as the index holds them
         for (const Linea& l : c.lineas)
             agrego_linea(nuevo, l.linea, l.bultos,
@@ -882,9 +883,16 @@ TEST_P(GuardadoCrt, LosSaldosQueElGuardadoDaPorSabidosSonLosGuardados)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         obj->inicializo();
+        // Known only to a save that is asked for them.
         obj->Numero = QStringLiteral("SALDOS");
         for (const auto& [linea, bultos] : c.lineas)
             agrego_linea(*obj, linea, bultos, {});
+        ASSERT_TRUE(obj->salvo());
+        EXPECT_FALSE(obj->saldos_guardados.has_value());
+        obj->con_saldos_guardados = true;
+        ejecuto(QStringLiteral("delete from TR600004"));
+        ejecuto(QStringLiteral("delete from TR600003"));
+        obj->Codigo = 0;
         ASSERT_TRUE(obj->salvo());
         const QHash<int, QHash<int, double>> leidos = saldos_bultos_de_lineas(db(), QList<int>{obj->Codigo});
         if (c.sabidos)
@@ -895,9 +903,10 @@ TEST_P(GuardadoCrt, LosSaldosQueElGuardadoDaPorSabidosSonLosGuardados)
         afecto(900, obj->Codigo, c.lineas.front().first, 1);
         ASSERT_TRUE(obj->salvo());
         EXPECT_FALSE(obj->saldos_guardados.has_value());
-        // Emptied, the object knows none.
+        // Emptied, the object knows none and is asked for none.
         obj->inicializo();
         EXPECT_FALSE(obj->saldos_guardados.has_value());
+        EXPECT_FALSE(obj->con_saldos_guardados);
         for (const char* t : {"TR600004", "TR600003", "TR600127", "TR600126", "TR600008", "TR600009"})
             ejecuto(QStringLiteral("delete from ") + QLatin1String(t));
     }
