@@ -15,6 +15,12 @@ namespace dravolt {
 // the positions in `crts` of those a CRT holds.
 QSet<int> crts_existentes(DBConn& db, const QList<QPair<int, QString>>& crts);
 
+// Whether crts_existentes, asked now, reads the numbers under every lock
+// verifico_numeros_crt_libres would take: the transaction keeps every other writer out until it
+// ends (SQLite's write lock), so no number can be taken before it ends and what it found free is
+// free when the CRTs are created.
+bool numeros_crt_leidos_bajo_bloqueos(DBConn& db);
+
 // What crts_existentes asks for one number of `empresa`, as "<table> where <condition> = ", the
 // number (trimmed) written after it as a literal: for a caller that joins it into a statement of
 // its own, each row of which gives the CRT's key.

@@ -336,6 +336,14 @@ public:
     // Its number was found free by verifico_numeros_crt_libres in the transaction this save runs
     // inside (the caller's): salvo() there skips the number check. inicializo() clears it.
     bool numero_libre_comprobado = false;
+    // Asked by a caller that checks the lines' balances right after the save (an import file):
+    // salvo() then gives saldos_guardados. inicializo() clears it.
+    bool con_saldos_guardados = false;
+    // After salvo() with con_saldos_guardados: each line's packages balance as stored (by line
+    // number), when the save knows it without reading it back (each line with a number of its
+    // own, nothing allocated under its key as the save read it under its locks); none otherwise,
+    // and after a failed save. inicializo() clears it.
+    std::optional<QHash<int, double>> saldos_guardados;
     // The stored long description of one line, decoded; empty when it has none.
     QString DoyDescLarga(int cod_crt, int linea);
     // Reads into `r` only what a summary shows of the stored CRT `cod` (number, parties, each

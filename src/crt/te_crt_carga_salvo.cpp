@@ -66,6 +66,8 @@ void crt::inicializo()
     Codigo = 0;
     incierto = {};
     numero_libre_comprobado = false;
+    con_saldos_guardados = false;
+    saldos_guardados.reset();
     Monto_Flete = 0;
     Monto_Seguro = 0;
     Prorrateo_Flete = 0;

@@ -157,6 +157,11 @@ QSet<int> crts_existentes(DBConn& db, const QList<QPair<int, QString>>& crts)
     return r;
 }
 
+bool numeros_crt_leidos_bajo_bloqueos(DBConn& db)
+{
+    return dialecto(db).clave_bajo_escritura_propia(db);
+}
+
 bool crt::existe_dna(const QString& crt, int empresa, int dna, int id)
 {
     return hay_fila(cons, {QStringLiteral("select codigo from TR600004 where empresa=") + n(empresa)

@@ -103,6 +103,7 @@ bool crt::salvo(PuntoGuardado punto)
     // Inside a caller's transaction (an import file) another workstation's conflicting work is
     // the caller's to hear: it undoes its whole work and tries it again.
     const bool de_otro = m_db->nivel_transaccion() > 0;
+    saldos_guardados.reset();
     try {
         preparo_textos_cabezal(*this);
         guardo_sellado(*m_db, ClaveGuardada{Codigo, incierto}, [&] {
@@ -124,6 +125,7 @@ bool crt::salvo(PuntoGuardado punto)
         return true;
     } catch (const ErrorBase& e) {
         // Everything was undone: a new CRT has no key, since its key row is gone too.
+        saldos_guardados.reset();
         if (de_otro && es_conflicto_estaciones(e))
             throw;
         qCWarning(lcBD).noquote() << "No se guardó el crt" << Numero << ":" << e.texto();
@@ -364,6 +366,11 @@ void crt::salvo_lineas(const FilasConCabezal& con_cabezal)
         // rows left under a removed CRT's key that the manifests allocate set them as stored.
         if (!con_cabezal.marcas_al_dia)
             actualizo_saldos_del_crt();
+        if (con_saldos_guardados) {
+            FilasDelCrt escritas(cons, Codigo, m_lineas);
+            escritas.borradas_con_cabezal(con_cabezal.afectados);
+            saldos_guardados = escritas.saldos_sin_asignaciones();
+        }
         return;
     }
     FilasDelCrt filas(cons, Codigo, m_lineas);
@@ -380,6 +387,8 @@ void crt::salvo_lineas(const FilasConCabezal& con_cabezal)
         filas.guardo_una_a_una();
     if (!juntas || !filas.marcas_escritas())
         actualizo_saldos_del_crt();
+    if (con_saldos_guardados)
+        saldos_guardados = filas.saldos_sin_asignaciones();
 }
 
 void crt::actualizo_saldos_del_crt()

@@ -316,6 +316,28 @@ std::optional<std::vector<TVtxQuery::InsercionConLaClave>> FilasDelCrt::con_el_c
     return inserciones;
 }
 
+std::optional<QHash<int, double>> FilasDelCrt::saldos_sin_asignaciones() const
+{
+    if (!m_afectados || !m_afectados->isEmpty() || !numeros_propios(m_lineas))
+        return std::nullopt;
+    // What saldos_bultos_de_lineas reads back: each line's stored packages to the millionth. As
+    // with the marks, both ends of a margin far wider than any engine's reading of the decimal
+    // text is off give the same millionths, so every reading in between does too.
+    constexpr double kMargen = 1e-14;
+    QHash<int, double> saldos;
+    saldos.reserve(m_lineas.Count());
+    for (int i = 0; i < m_lineas.Count(); ++i) {
+        double paquetes = 0;
+        if (!leo_decimal(m_textos_bultos[size_t(i)], paquetes) || !std::isfinite(paquetes))
+            return std::nullopt;
+        const double saldo = sin_ruido(paquetes);
+        if (sin_ruido(paquetes * (1 - kMargen)) != saldo || sin_ruido(paquetes * (1 + kMargen)) != saldo)
+            return std::nullopt;
+        saldos.insert(m_lineas.get_item(i)->linea, saldo);
+    }
+    return saldos;
+}
+
 bool FilasDelCrt::marcas_siguen(const QHash<int, double>& afectados) const
 {
     return afectados.isEmpty() || marcas_de_saldo_previas(afectados, m_lineas, m_textos_bultos) == m_marcas;

@@ -60,6 +60,13 @@ public:
     // The balance marks went with the rows.
     bool marcas_escritas() const { return !m_marcas.empty(); }
 
+    // Each line's packages balance once its rows are stored (by line number), known without
+    // reading it back: each line has a number of its own, the manifests allocate nothing under
+    // the key (as read with the deletes, or by the header's statement) and each line's packages
+    // text reads back as the same millionths however an engine rounds its last digit. None
+    // otherwise.
+    std::optional<QHash<int, double>> saldos_sin_asignaciones() const;
+
     // PostgreSQL, a new CRT: the rows as inserts of its header's statement (the multi-row
     // statements guardo_juntas sends, each row taking the key there), with the balance marks they
     // get when the manifests allocate nothing under the new key, as under a key never used. None

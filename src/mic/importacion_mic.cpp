@@ -588,9 +588,17 @@ QSet<int> ImportacionMic::crts_guardados(const ElementoXml& crts)
     QList<QPair<int, QString>> numeros;
     QList<int> posiciones;
     numeros_de_crts(crts, numeros, posiciones);
+    DBConn& db = ctx.carta_porte.base();
     QSet<int> r;
-    for (const int i : crts_existentes(ctx.carta_porte.base(), numeros))
+    QSet<QPair<int, QString>> tomados;
+    for (const int i : crts_existentes(db, numeros)) {
         r.insert(posiciones[i]);
+        tomados.insert(numeros[i]);
+    }
+    // Read under the locks the new ones' creation takes (the file's transaction keeps every other
+    // writer out): what was found free stays free, and creo_crts need not read it again.
+    if (numeros_crt_leidos_bajo_bloqueos(db))
+        m_crts_tomados_bajo_bloqueos = std::move(tomados);
     return r;
 }
 
@@ -759,6 +767,7 @@ int ImportacionMic::creo_crts()
         x.inicializo();
         lleno_crt(c, x);
         x.numero_libre_comprobado = comprobados[size_t(i)];
+        x.con_saldos_guardados = true;   // its associations are checked against them
         x.imagen = c.imagenes.get_numero_ultimaSegunSecuencial();
         x.fecha_creado = creado_hoy;
         x.creado_sin_desglose = true;   // the file has no freight legs
@@ -773,6 +782,15 @@ int ImportacionMic::creo_crts()
         const auto creado = recuerdo_crt(c.empresa, c.numero_crt);
         for (const auto& pl : c.lineas)
             creado->escritas.insert(pl->linea, {pl->moneda, pl->tipoBulto});
+        // Its balances are what its save just stored under a key nothing is allocated under, and
+        // stay so until the manifest's save: its rows are this transaction's own, which no other
+        // workstation reads or allocates before the file is stored (on SQLite the transaction
+        // keeps every other writer out), and the file writes no allocation before that save,
+        // which checks every balance again under the CRTs' locks.
+        if (x.saldos_guardados) {
+            creado->saldos = *x.saldos_guardados;
+            creado->con_saldos = true;
+        }
     }
     return m_crts_creados.size();
 }

@@ -116,7 +116,8 @@ private:
     // Each returns true when it met an error (its messages are in m_errores).
     bool importo_crts(const ElementoXml& lista);
     // The positions (from 1) of the entries of CRTS whose CRT is stored, asked in one statement
-    // (or as busco_nombres_juntos found them).
+    // (or as busco_nombres_juntos found them); asked under the numbers' locks, it keeps what it
+    // found as m_crts_tomados_bajo_bloqueos.
     QSet<int> crts_guardados(const ElementoXml& lista);
     // The (company, number) of each entry of CRTS the loop of importo_crts asks about (one with a
     // number of a CRT's width and a known company), and its position from 1.
@@ -157,8 +158,9 @@ private:
     // not ask (crts_guardados then asks).
     std::optional<QSet<int>> m_crts_guardados_leidos;
     // The (company, number) of those entries found stored when read again under the locks of
-    // their numbers, in the same message; none when the locks were not taken there (the new
-    // ones' numbers are then checked under the locks before they are created).
+    // their numbers, in the same message, or by crts_guardados in a transaction that keeps every
+    // other writer out; none when the locks were not taken there (the new ones' numbers are then
+    // checked under the locks before they are created).
     std::optional<QSet<QPair<int, QString>>> m_crts_tomados_bajo_bloqueos;
     QList<int> m_crts_creados;  // keys of the CRTs this file created
     QStringList m_numeros_creados;   // and their numbers as saved, in the same order

@@ -70,6 +70,8 @@ void ImportacionMic::leo_saldos_del_archivo()
     for (const CrtDelArchivo& c : std::as_const(m_crts_archivo))
         if (!c.con_saldos)
             faltan << c.codigo;
+    if (faltan.isEmpty())
+        return;
     const QHash<int, QHash<int, double>> saldos = saldos_bultos_de_lineas(ctx.carta_porte.base(), faltan);
     for (CrtDelArchivo& c : m_crts_archivo) {
         if (!c.con_saldos) {

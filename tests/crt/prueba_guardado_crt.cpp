@@ -4,6 +4,7 @@
 
 
 #include "database/dbobj.h"
+#include "crt/lineas_crt.h"
 #include "base/fechas.h"
 #include "support/traza_prueba.h"
 #include "support/utiles_prueba.h"
@@ -838,6 +839,7 @@ TEST_P(GuardadoCrt, UnCrtNuevoNoTomaLasFilasQueQuedaronBajoSuClave)
         crt nuevo(db());
         nuevo.inicializo();
         nuevo.Numero = QStringLiteral("NUEVO");
+        nuevo.con_saldos_guardados = true;
         std::set<int> con_descripcion;   // one description per line number, as the index holds them
         for (const Linea& l : c.lineas)
             agrego_linea(nuevo, l.linea, l.bultos,
@@ -851,6 +853,60 @@ TEST_P(GuardadoCrt, UnCrtNuevoNoTomaLasFilasQueQuedaronBajoSuClave)
         EXPECT_EQ(cuento(QStringLiteral("TR600126"), QStringLiteral("codcrt=") + k), 0);
         EXPECT_EQ(columna(QStringLiteral("select saldo from TR600003 where numero=%1 order by linea, bultos").arg(cod)),
                   c.marcas);
+        // The balances the save says it knows are the stored ones; it knows none where something is
+        // allocated under the key.
+        EXPECT_EQ(nuevo.saldos_guardados.has_value(), c.afectados.empty());
+        if (nuevo.saldos_guardados)
+            EXPECT_EQ(*nuevo.saldos_guardados, saldos_bultos_de_lineas(db(), cod));
+        for (const char* t : {"TR600004", "TR600003", "TR600127", "TR600126", "TR600008", "TR600009"})
+            ejecuto(QStringLiteral("delete from ") + QLatin1String(t));
+    }
+}
+
+// What a save says it stored as each line's balance (which a file's import checks its
+// associations against instead of reading it back) is what a read of the stored lines gives, to
+// the millionth, also for quantities a decimal text or an engine rounds; a CRT saved again with
+// what manifests allocate, or with a line number twice, leaves it to that read.
+TEST_P(GuardadoCrt, LosSaldosQueElGuardadoDaPorSabidosSonLosGuardados)
+{
+    // `sabidos`: whether the save must know them (none: known or not, a known one is right).
+    struct Caso { const char* nombre; std::vector<std::pair<int, double>> lineas; std::optional<bool> sabidos; };
+    const Caso casos[] = {
+        {"enteros", {{1, 10}, {2, 5}, {3, 1}}, true},
+        {"decimales", {{1, 0.1}, {2, 2.675}, {3, 1234567.891234}}, true},
+        {"negativos y cero", {{1, -3.5}, {2, 0}}, true},
+        {"bajo la millonesima", {{1, 0.0000004}, {2, 7.0000006}, {3, 1e-9}}, std::nullopt},
+        {"en la mitad de una millonesima", {{1, 2.0000005}, {2, 0.0000015}}, std::nullopt},
+        {"grandes", {{1, 9007199254.740991}, {2, 1e12 + 0.5}, {3, 1e300}}, std::nullopt},
+        {"numero de linea repetido", {{1, 4}, {1, 6}}, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        obj->inicializo();
+        // Known only to a save that is asked for them.
+        obj->Numero = QStringLiteral("SALDOS");
+        for (const auto& [linea, bultos] : c.lineas)
+            agrego_linea(*obj, linea, bultos, {});
+        ASSERT_TRUE(obj->salvo());
+        EXPECT_FALSE(obj->saldos_guardados.has_value());
+        obj->con_saldos_guardados = true;
+        ejecuto(QStringLiteral("delete from TR600004"));
+        ejecuto(QStringLiteral("delete from TR600003"));
+        obj->Codigo = 0;
+        ASSERT_TRUE(obj->salvo());
+        const QHash<int, QHash<int, double>> leidos = saldos_bultos_de_lineas(db(), QList<int>{obj->Codigo});
+        if (c.sabidos)
+            EXPECT_EQ(obj->saldos_guardados.has_value(), *c.sabidos);
+        if (obj->saldos_guardados)
+            EXPECT_EQ(*obj->saldos_guardados, leidos.value(obj->Codigo));
+        // Saved again while a manifest allocates a line: the balance is left to the read.
+        afecto(900, obj->Codigo, c.lineas.front().first, 1);
+        ASSERT_TRUE(obj->salvo());
+        EXPECT_FALSE(obj->saldos_guardados.has_value());
+        // Emptied, the object knows none and is asked for none.
+        obj->inicializo();
+        EXPECT_FALSE(obj->saldos_guardados.has_value());
+        EXPECT_FALSE(obj->con_saldos_guardados);
         for (const char* t : {"TR600004", "TR600003", "TR600127", "TR600126", "TR600008", "TR600009"})
             ejecuto(QStringLiteral("delete from ") + QLatin1String(t));
     }

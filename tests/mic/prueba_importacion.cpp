@@ -398,6 +398,48 @@ TEST_P(ImportacionArchivos, SaldoDeLineasYaAsociadas)
     EXPECT_EQ(entero(QStringLiteral("select saldo from TR600003 where numero=%1 and linea=1").arg(uy900)), 0);
 }
 
+TEST_P(ImportacionArchivos, ElSaldoDeUnCrtCreadoCuentaLoAsignadoBajoSuClave)
+{
+    // Allocations left under a key no CRT holds any more (its header removed outside the program)
+    // count against the lines of the CRT a file creates under that key, as a read of its balance
+    // counts them: 7 of the 10 packages of UY100's line 1 are taken, the import refuses more than
+    // the 3 left with its own message, and takes 3.
+    crt& viejo = *gl_crt;
+    viejo.inicializo();
+    viejo.Numero = QStringLiteral("VIEJO");
+    viejo.empresa = k.empresa;
+    crt_lin& l = viejo.add();
+    l.linea = 1;
+    l.bultos = 50;
+    l.setDescripcion(QStringLiteral("VIEJA"));
+    ASSERT_TRUE(viejo.salvo());
+    const int clave = viejo.Codigo;
+    ejecuto(QStringLiteral("delete from TR600004 where codigo=%1").arg(clave));
+    ejecuto(QStringLiteral("insert into TR600009 (codigo, orden, cod_crt, linea, bultos) values (990, 0, %1, 1, 7)").arg(clave));
+    struct Caso {
+        const char* nombre;
+        const char* bultos;   // of UY100's line 1
+        QStringList mensajes;
+    };
+    const Caso casos[] = {
+        {"a.xml", "3.001",
+         {QStringLiteral("ASOCIACION: CRT UY100 cantidad de bultos 3.00 supera el saldo de la linea."),
+          QStringLiteral("ASOCIACION: CRT UY100 linea[1] Error en datos obligatorios.")}},
+        {"b.xml", "3", {}},
+    };
+    // The association keeps the goods of the line it carries, which the allocation left holds.
+    for (const Caso& c : casos)
+        escribo(QLatin1String(c.nombre),
+                archivo(QStringLiteral("IMP-") + QLatin1String(c.nombre), QLatin1String(c.bultos), QStringLiteral("PESO URUGUAYO"))
+                    .replace(QStringLiteral("<TIPOBULTO>BG</TIPOBULTO>"), QStringLiteral("<TIPOBULTO>BX</TIPOBULTO>")));
+    ImportacionMic imp(contexto_importacion());
+    const auto errores = importo_todo(imp);
+    for (const Caso& c : casos)
+        EXPECT_EQ(errores.at(QLatin1String(c.nombre)), c.mensajes) << c.nombre;
+    EXPECT_EQ(entero(QStringLiteral("select codigo from TR600004 where numero='UY100'")), clave);
+    EXPECT_EQ(entero(QStringLiteral("select saldo from TR600003 where numero=%1 and linea=1").arg(clave)), 0);
+}
+
 TEST_P(ImportacionArchivos, MonedaYBultoDeLineasDeCrtsCreados)
 {
     // Each association writes its currency and package type into the stored CRT line, also into
