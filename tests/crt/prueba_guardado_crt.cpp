@@ -856,8 +856,9 @@ TEST_P(GuardadoCrt, UnCrtNuevoNoTomaLasFilasQueQuedaronBajoSuClave)
         // The balances the save says it knows are the stored ones; it knows none where something is
         // allocated under the key.
         EXPECT_EQ(nuevo.saldos_guardados.has_value(), c.afectados.empty());
-        if (nuevo.saldos_guardados)
+        if (nuevo.saldos_guardados) {
             EXPECT_EQ(*nuevo.saldos_guardados, saldos_bultos_de_lineas(db(), cod));
+        }
         for (const char* t : {"TR600004", "TR600003", "TR600127", "TR600126", "TR600008", "TR600009"})
             ejecuto(QStringLiteral("delete from ") + QLatin1String(t));
     }
@@ -895,10 +896,12 @@ TEST_P(GuardadoCrt, LosSaldosQueElGuardadoDaPorSabidosSonLosGuardados)
         obj->Codigo = 0;
         ASSERT_TRUE(obj->salvo());
         const QHash<int, QHash<int, double>> leidos = saldos_bultos_de_lineas(db(), QList<int>{obj->Codigo});
-        if (c.sabidos)
+        if (c.sabidos) {
             EXPECT_EQ(obj->saldos_guardados.has_value(), *c.sabidos);
-        if (obj->saldos_guardados)
+        }
+        if (obj->saldos_guardados) {
             EXPECT_EQ(*obj->saldos_guardados, leidos.value(obj->Codigo));
+        }
         // Saved again while a manifest allocates a line: the balance is left to the read.
         afecto(900, obj->Codigo, c.lineas.front().first, 1);
         ASSERT_TRUE(obj->salvo());
