@@ -398,21 +398,30 @@ struct MascaraLeida {
     Seccion lugares[3];
 };
 
-// Bound to a few hundred masks: past it the masks read are forgotten and read again as they come.
-constexpr qsizetype kMaxMascarasLeidas = 256;
-
-const MascaraLeida& mascara_leida(const QString& mascara)
+// What `leo(mascara)` gives, kept by mask in `leidas`: masks come from a handful of rule texts,
+// written over and over. Bound to a few hundred masks: past it the masks read are forgotten and
+// read again as they come.
+template <typename T, typename Leo>
+const T& leida_una_vez(QHash<QString, T>& leidas, const QString& mascara, Leo leo)
 {
-    thread_local QHash<QString, MascaraLeida> leidas;
+    constexpr qsizetype kMaxMascarasLeidas = 256;
     if (const auto it = leidas.constFind(mascara); it != leidas.cend())
         return *it;
     if (leidas.size() >= kMaxMascarasLeidas)
         leidas.clear();
-    MascaraLeida l;
-    l.secciones = secciones_mascara(mascara);
-    for (qsizetype i = 0; i < std::min<qsizetype>(l.secciones.size(), 3); ++i)
-        l.lugares[i] = leo_seccion(l.secciones.at(i));
-    return *leidas.insert(mascara, std::move(l));
+    return *leidas.insert(mascara, leo(mascara));
+}
+
+const MascaraLeida& mascara_leida(const QString& mascara)
+{
+    thread_local QHash<QString, MascaraLeida> leidas;
+    return leida_una_vez(leidas, mascara, [](const QString& m) {
+        MascaraLeida l;
+        l.secciones = secciones_mascara(m);
+        for (qsizetype i = 0; i < std::min<qsizetype>(l.secciones.size(), 3); ++i)
+            l.lugares[i] = leo_seccion(l.secciones.at(i));
+        return l;
+    });
 }
 
 }  // namespace
@@ -464,18 +473,15 @@ const QString* mascara_con_coma(const QString& mascara)
         QString cambiada;
     };
     thread_local QHash<QString, Vista> vistas;
-    auto it = vistas.constFind(mascara);
-    if (it == vistas.cend()) {
-        if (vistas.size() >= kMaxMascarasLeidas)
-            vistas.clear();
-        const qsizetype k = std::max(mascara.lastIndexOf(QLatin1Char('.')), mascara.lastIndexOf(QLatin1Char(',')));
-        Vista v;
-        v.coma_decimal = k >= 0 && mascara.at(k) == QLatin1Char(',');
-        if (v.coma_decimal)
-            v.cambiada = cambio_puntos_y_comas(mascara);
-        it = vistas.insert(mascara, std::move(v));
-    }
-    return it->coma_decimal ? &it->cambiada : nullptr;
+    const Vista& v = leida_una_vez(vistas, mascara, [](const QString& m) {
+        const qsizetype k = std::max(m.lastIndexOf(QLatin1Char('.')), m.lastIndexOf(QLatin1Char(',')));
+        Vista r;
+        r.coma_decimal = k >= 0 && m.at(k) == QLatin1Char(',');
+        if (r.coma_decimal)
+            r.cambiada = cambio_puntos_y_comas(m);
+        return r;
+    });
+    return v.coma_decimal ? &v.cambiada : nullptr;
 }
 
 }  // namespace

@@ -175,8 +175,9 @@ void verifico_saldos(const Mic_CRTS& crts_mic, const QHash<QPair<int, int>, doub
     using Par = QPair<int, int>;
     QHash<Par, double> pedidos;
     QList<Par> orden;
-    pedidos.reserve(lineas_llevadas(crts_mic));
-    orden.reserve(lineas_llevadas(crts_mic));
+    const qsizetype llevadas = lineas_llevadas(crts_mic);
+    pedidos.reserve(llevadas);
+    orden.reserve(llevadas);
     for (const auto& m : crts_mic)
         for (int j = 0; j < m->lineas.Count(); ++j) {
             // A line brought over from the earlier program's data is kept as that program stored
